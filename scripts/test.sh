@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Sets up what is missing, builds, and runs every test: the normal build, then the same tests
+# under AddressSanitizer and UndefinedBehaviorSanitizer. Window tests run under xvfb-run.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/scripts/setup.sh"
+
+jobs="$(nproc)"
+run_suite() {
+  local dir="$1"
+  ( cd "$dir" && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$jobs" )
+}
+
+echo "== build"
+"$root/scripts/build.sh" "$root/build" -DPOSEGAME_WERROR=ON
+echo "== tests"
+run_suite "$root/build"
+
+echo "== sanitizer build (ASan + UBSan)"
+"$root/scripts/build.sh" "$root/build-asan" -DPOSEGAME_SANITIZE=ON -DPOSEGAME_BENCH=OFF -DPOSEGAME_WERROR=ON
+echo "== sanitizer tests"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  run_suite "$root/build-asan"
+echo "== all tests passed"

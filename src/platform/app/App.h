@@ -1,0 +1,22 @@
+#pragma once
+#include <functional>
+#include <string>
+
+namespace pg {
+
+class CommandLine;
+class Engine;
+
+// The program: reads the command line, sets up the engine and its services, loads the first
+// scene of the build list and runs frames, headless or in a window.
+class App {
+public:
+    static int Main(int argc, char** argv, const std::string& defaultAssets);
+
+    // Lets a layer above (render, audio, the game) add its services and options. Runs after
+    // the engine exists and before the first scene loads; a non-zero result ends the program.
+    using SetupHook = std::function<int(Engine&, const CommandLine&)>;
+    static void AddSetupHook(SetupHook hook);
+};
+
+}  // namespace pg

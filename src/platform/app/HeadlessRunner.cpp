@@ -1,0 +1,25 @@
+#include "platform/app/HeadlessRunner.h"
+
+#include <cstdio>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Time.h"
+
+namespace pg {
+
+int HeadlessRunner::Run(long frames) {
+    int failedBefore = engine_.scenes().failedLoads();
+    for (long i = 0; frames < 0 || i < frames; ++i) {
+        script_.Feed(engine_.input(), frames_ + 1, Time::unscaledTime() + kFrameSeconds);
+        engine_.Frame(kFrameSeconds);
+        ++frames_;
+        if (engine_.scenes().failedLoads() > failedBefore) {
+            std::fprintf(stderr, "posegame: a scene failed to load at frame %ld:\n", frames_);
+            for (const auto& e : engine_.scenes().lastErrors()) std::fprintf(stderr, "  %s\n", e.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
+
+}  // namespace pg

@@ -1,0 +1,29 @@
+#pragma once
+#include <string>
+
+#include "platform/app/InputScript.h"
+
+namespace pg {
+
+class CommandLine;
+class Engine;
+
+// Runs frames on a simulated clock (a fixed frame time) with scripted pointer input.
+class HeadlessRunner {
+public:
+    static constexpr float kFrameSeconds = 1.0f / 60.0f;
+
+    HeadlessRunner(Engine& engine, InputScript script) : engine_(engine), script_(std::move(script)) {}
+
+    // Runs frames until the count is reached (or forever with -1). Returns the exit status:
+    // non-zero, with the reason on stderr, once a scene fails to load.
+    int Run(long frames);
+    long framesRun() const { return frames_; }
+
+private:
+    Engine& engine_;
+    InputScript script_;
+    long frames_ = 0;
+};
+
+}  // namespace pg

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace pg {
+
+void RegisterCoreTypes();
+
+}  // namespace pg

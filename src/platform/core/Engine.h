@@ -1,0 +1,159 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/EngineService.h"
+#include "platform/core/FrameProfile.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Input.h"
+#include "platform/core/RoutineScheduler.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/TemplateLibrary.h"
+
+namespace pg {
+
+class Component;
+class GameObject;
+class StoredSettings;
+
+struct EngineDesc {
+    std::string assetsRoot = "assets";
+    // Folder of the stored settings and other data; empty keeps settings in memory only.
+    std::string dataDir;
+    bool headless = true;
+};
+
+// Owns the objects of every loaded scene and runs the frame. The frame function lists the
+// stages in order; each is timed into the profile.
+class Engine {
+public:
+    static Engine* instance;
+
+    explicit Engine(EngineDesc desc = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // One frame of realSeconds of wall time (the headless runner passes its fixed step).
+    void Frame(float realSeconds);
+    void RunFrames(int count, float realSeconds = 1.0f / 60.0f);
+
+    template <class T>
+    T* AddService(std::unique_ptr<T> service) {
+        T* raw = service.get();
+        services_.push_back(std::move(service));
+        return raw;
+    }
+    template <class T>
+    T* GetService() const {
+        for (const auto& s : services_) {
+            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        }
+        return nullptr;
+    }
+    void RemoveService(EngineService* service);
+
+    SceneManager& scenes() { return scenes_; }
+    RoutineScheduler& routines() { return routines_; }
+    TemplateLibrary& templates() { return templates_; }
+    Input& input() { return input_; }
+    FrameProfile& profile() { return profile_; }
+    StoredSettings& settings();
+    const EngineDesc& desc() const { return desc_; }
+    const std::string& assetsRoot() const { return desc_.assetsRoot; }
+
+    // The app went to the background or came back: components and services hear it.
+    void NotifyApplicationPause(bool paused);
+    bool paused() const { return paused_; }
+
+    // Every object of the loaded scenes in creation order (the stable order of queries).
+    const std::vector<std::unique_ptr<GameObject>>& objects() const { return owned_; }
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const;
+
+    // Removes an object tree now, running OnDisable and OnDestroy (scene unloads use it).
+    void DestroyImmediate(GameObject* object);
+
+private:
+    friend class GameObject;
+    friend class Object;
+    friend class Component;
+    friend class SceneManager;
+    friend class Instantiator;
+    friend class SceneLoader;
+    friend class TemplateLibrary;
+
+    GameObject* CreateObject(std::string name, Scene* scene);
+    void AdoptObject(std::unique_ptr<GameObject> object);
+    void AwakenComponent(Component* c);
+    void RegisterComponent(Component* c);
+    void UnregisterComponent(Component* c);
+    void QueueDestroy(Object* object);
+
+    void RunStarts();
+    void RunFixedSteps();
+    void RunHook(std::vector<Component*>& list, uint32_t hook, void (Component::*fn)());
+    void ProcessDestroyQueue();
+    void DestroyTree(GameObject* object);
+    void DestroyComponentNow(Component* c);
+    void CompactLists();
+
+    EngineDesc desc_;
+    std::vector<std::unique_ptr<EngineService>> services_;
+    SceneManager scenes_;
+    RoutineScheduler routines_;
+    TemplateLibrary templates_;
+    Input input_;
+    FrameProfile profile_;
+    std::unique_ptr<StoredSettings> settings_;
+
+    std::vector<std::unique_ptr<GameObject>> owned_;
+    std::vector<Component*> startPending_;
+    std::vector<Component*> updateList_;
+    std::vector<Component*> fixedList_;
+    std::vector<Component*> lateList_;
+    std::vector<Object*> destroyQueue_;
+    bool listsDirty_ = false;
+    bool paused_ = false;
+    double fixedAccumulator_ = 0.0;
+};
+
+template <class T>
+std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) const {
+    std::vector<T*> out;
+    for (const auto& owned : owned_) {
+        GameObject* go = owned.get();
+        if (go->dormant() || (!includeInactive && !go->activeInHierarchy())) continue;
+        for (const auto& c : go->components()) {
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        }
+    }
+    return out;
+}
+
+template <class T>
+T* Engine::FindObjectOfType(bool includeInactive) const {
+    for (const auto& owned : owned_) {
+        GameObject* go = owned.get();
+        if (go->dormant() || (!includeInactive && !go->activeInHierarchy())) continue;
+        for (const auto& c : go->components()) {
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        }
+    }
+    return nullptr;
+}
+
+// Shorthands in the style of the game code.
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+    return Engine::instance->FindObjectsOfType<T>(includeInactive);
+}
+template <class T>
+T* FindObjectOfType(bool includeInactive = false) {
+    return Engine::instance->FindObjectOfType<T>(includeInactive);
+}
+
+}  // namespace pg

@@ -1,0 +1,28 @@
+#pragma once
+
+namespace pg {
+
+class Scene;
+
+// An engine service (physics, IK, rendering, audio, input backends...) joins the frame at
+// the stages it needs. Services run in the order they were added.
+class EngineService {
+public:
+    virtual ~EngineService() = default;
+    virtual const char* serviceName() const = 0;
+    // Stage 1: read the device (or the script) before anything else runs.
+    virtual void PollInput() {}
+    // Stage 3, once per fixed step, after every FixedUpdate: the physics step and its callbacks.
+    virtual void FixedStep(float dt) { (void)dt; }
+    // Stage 5, after every LateUpdate: the IK solvers.
+    virtual void AfterLateUpdate() {}
+    // Stage 6: cameras, then canvases.
+    virtual void Render() {}
+    // Stage 7, after end-of-frame routines and before destruction.
+    virtual void EndFrame() {}
+    // Before the objects of a scene are removed by a load or an unload.
+    virtual void BeforeSceneUnload(Scene& scene) { (void)scene; }
+    virtual void OnApplicationPause(bool paused) { (void)paused; }
+};
+
+}  // namespace pg

@@ -1,0 +1,78 @@
+#include "platform/core/Object.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Instantiator.h"
+#include "platform/core/Log.h"
+#include "platform/core/Transform.h"
+
+namespace pg {
+
+std::vector<Object::Slot>& Object::Slots() {
+    static std::vector<Slot> slots(1);  // slot 0 stays empty: index 0 is "none"
+    return slots;
+}
+
+std::vector<uint32_t>& Object::FreeSlots() {
+    static std::vector<uint32_t> free;
+    return free;
+}
+
+Object::Object() {
+    auto& slots = Slots();
+    auto& free = FreeSlots();
+    uint32_t index;
+    if (!free.empty()) {
+        index = free.back();
+        free.pop_back();
+    } else {
+        index = static_cast<uint32_t>(slots.size());
+        slots.push_back({});
+    }
+    Slot& slot = slots[index];
+    slot.object = this;
+    if (slot.generation == 0) slot.generation = 1;
+    id_ = {index, slot.generation};
+}
+
+Object::~Object() {
+    auto& slots = Slots();
+    Slot& slot = slots[id_.index];
+    slot.object = nullptr;
+    if (++slot.generation == 0) slot.generation = 1;
+    FreeSlots().push_back(id_.index);
+}
+
+Object* Object::Resolve(ObjectId id) {
+    if (id.index == 0) return nullptr;
+    auto& slots = Slots();
+    if (id.index >= slots.size()) return nullptr;
+    const Slot& slot = slots[id.index];
+    return slot.generation == id.generation ? slot.object : nullptr;
+}
+
+void Object::Destroy(Object* object) {
+    if (!object || !Engine::instance) return;
+    if (dynamic_cast<Transform*>(object)) {
+        Log::Error("a Transform cannot be destroyed on its own; destroy its object");
+        return;
+    }
+    Engine::instance->QueueDestroy(object);
+}
+
+GameObject* Object::Instantiate(const GameObject* original, Transform* parent) {
+    return Instantiator::Instantiate(original, parent);
+}
+
+GameObject* Object::Instantiate(const GameObject* original, const Vec3& position,
+                                const Quat& rotation, Transform* parent) {
+    GameObject* copy = Instantiator::Instantiate(original, parent, &position, &rotation);
+    return copy;
+}
+
+void Object::DontDestroyOnLoad(GameObject* object) {
+    if (!object || !Engine::instance) return;
+    Engine::instance->scenes().MoveToDontDestroy(object);
+}
+
+}  // namespace pg

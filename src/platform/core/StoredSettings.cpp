@@ -1,0 +1,212 @@
+#include "platform/core/StoredSettings.h"
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+
+#include "platform/core/Log.h"
+
+namespace pg {
+
+namespace {
+bool Exec(sqlite3* db, const char* sql, std::string& reason) {
+    char* err = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+        reason = err ? err : sqlite3_errmsg(db);
+        sqlite3_free(err);
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
+StoredSettings::StoredSettings(const std::string& dataDir) {
+    std::string reason;
+    if (dataDir.empty()) {
+        Open(":memory:", reason);
+        return;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    path_ = dataDir + "/" + kFileName;
+    if (Open(path_, reason)) return;
+    MoveAside(reason);
+    if (Open(path_, reason)) return;
+    Log::Error("stored settings: cannot create " + path_ + " (" + reason +
+               "); keeping settings in memory for this run");
+    path_.clear();
+    Open(":memory:", reason);
+}
+
+StoredSettings::~StoredSettings() { Close(); }
+
+void StoredSettings::Close() {
+    sqlite3_finalize(select_);
+    sqlite3_finalize(upsert_);
+    select_ = upsert_ = nullptr;
+    if (db_) sqlite3_close(db_);
+    db_ = nullptr;
+}
+
+bool StoredSettings::Open(const std::string& path, std::string& reason) {
+    Close();
+    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
+        reason = db_ ? sqlite3_errmsg(db_) : "out of memory";
+        Close();
+        return false;
+    }
+    sqlite3_busy_timeout(db_, 2000);
+    bool ok = Exec(db_, "PRAGMA journal_mode=WAL", reason) &&
+              Exec(db_, "PRAGMA synchronous=FULL", reason);
+    if (ok) {
+        sqlite3_stmt* check = nullptr;
+        ok = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr) == SQLITE_OK;
+        if (ok && sqlite3_step(check) == SQLITE_ROW) {
+            const char* result = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+            if (!result || std::string(result) != "ok") {
+                reason = std::string("quick_check: ") + (result ? result : "no answer");
+                ok = false;
+            }
+        } else if (ok) {
+            reason = sqlite3_errmsg(db_);
+            ok = false;
+        } else {
+            reason = sqlite3_errmsg(db_);
+        }
+        sqlite3_finalize(check);
+    }
+    ok = ok && Exec(db_,
+                    "CREATE TABLE IF NOT EXISTS settings ("
+                    "key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)",
+                    reason);
+    ok = ok && Prepare(&select_, "SELECT kind, value FROM settings WHERE key = ?1");
+    ok = ok && Prepare(&upsert_,
+                       "INSERT INTO settings (key, kind, value) VALUES (?1, ?2, ?3) "
+                       "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value");
+    if (!ok) {
+        if (reason.empty()) reason = sqlite3_errmsg(db_);
+        Close();
+    }
+    return ok;
+}
+
+bool StoredSettings::Prepare(sqlite3_stmt** stmt, const char* sql) {
+    return sqlite3_prepare_v2(db_, sql, -1, stmt, nullptr) == SQLITE_OK;
+}
+
+void StoredSettings::MoveAside(const std::string& reason) {
+    std::string aside = path_ + ".broken-" + std::to_string(std::time(nullptr));
+    std::error_code ec;
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        std::string from = path_ + suffix;
+        if (std::filesystem::exists(from, ec)) std::filesystem::rename(from, aside + suffix, ec);
+    }
+    movedAside_ = aside;
+    Log::Error("stored settings at " + path_ + " could not be used (" + reason +
+               "); moved aside to " + aside + " and starting afresh");
+}
+
+void StoredSettings::Report(const std::string& what) {
+    Log::Error("stored settings: " + what + ": " + (db_ ? sqlite3_errmsg(db_) : "not open"));
+}
+
+bool StoredSettings::ReadRow(const std::string& key, Kind kind) {
+    if (!select_) return false;
+    sqlite3_reset(select_);
+    sqlite3_bind_text(select_, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    int rc = sqlite3_step(select_);
+    if (rc == SQLITE_DONE) return false;
+    if (rc != SQLITE_ROW) {
+        Report("reading \"" + key + "\"");
+        return false;
+    }
+    if (sqlite3_column_int(select_, 0) != kind) return false;
+    int type = sqlite3_column_type(select_, 1);
+    int expected = kind == kInt ? SQLITE_INTEGER : kind == kFloat ? SQLITE_FLOAT : SQLITE_TEXT;
+    if (type != expected) {
+        Log::Error("stored settings: the value of \"" + key + "\" is corrupt; reading it as absent");
+        return false;
+    }
+    if (kind == kInt) {
+        sqlite3_int64 v = sqlite3_column_int64(select_, 1);
+        if (v < INT32_MIN || v > INT32_MAX) {
+            Log::Error("stored settings: the value of \"" + key +
+                       "\" is out of range; reading it as absent");
+            return false;
+        }
+    }
+    return true;
+}
+
+int StoredSettings::GetInt(const std::string& key) {
+    int v = ReadRow(key, kInt) ? sqlite3_column_int(select_, 1) : 0;
+    if (select_) sqlite3_reset(select_);
+    return v;
+}
+
+float StoredSettings::GetFloat(const std::string& key) {
+    float v = ReadRow(key, kFloat) ? static_cast<float>(sqlite3_column_double(select_, 1)) : 0.0f;
+    if (select_) sqlite3_reset(select_);
+    return v;
+}
+
+std::string StoredSettings::GetString(const std::string& key) {
+    std::string v;
+    if (ReadRow(key, kString)) {
+        const unsigned char* text = sqlite3_column_text(select_, 1);
+        int bytes = sqlite3_column_bytes(select_, 1);
+        if (text) v.assign(reinterpret_cast<const char*>(text), bytes);
+    }
+    if (select_) sqlite3_reset(select_);
+    return v;
+}
+
+void StoredSettings::Write(const std::string& key, Kind kind, const void* value) {
+    if (!upsert_) return Report("writing \"" + key + "\"");
+    sqlite3_reset(upsert_);
+    sqlite3_bind_text(upsert_, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int(upsert_, 2, kind);
+    if (kind == kInt) {
+        sqlite3_bind_int(upsert_, 3, *static_cast<const int*>(value));
+    } else if (kind == kFloat) {
+        sqlite3_bind_double(upsert_, 3, *static_cast<const float*>(value));
+    } else {
+        const auto* s = static_cast<const std::string*>(value);
+        sqlite3_bind_text(upsert_, 3, s->c_str(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
+    }
+    if (sqlite3_step(upsert_) != SQLITE_DONE) Report("writing \"" + key + "\"");
+    sqlite3_reset(upsert_);
+}
+
+void StoredSettings::SetInt(const std::string& key, int value) { Write(key, kInt, &value); }
+void StoredSettings::SetFloat(const std::string& key, float value) { Write(key, kFloat, &value); }
+void StoredSettings::SetString(const std::string& key, const std::string& value) {
+    Write(key, kString, &value);
+}
+
+bool StoredSettings::HasKey(const std::string& key) {
+    if (!select_) return false;
+    sqlite3_reset(select_);
+    sqlite3_bind_text(select_, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    bool has = sqlite3_step(select_) == SQLITE_ROW;
+    sqlite3_reset(select_);
+    return has;
+}
+
+void StoredSettings::DeleteKey(const std::string& key) {
+    sqlite3_stmt* stmt = nullptr;
+    if (!db_ || !Prepare(&stmt, "DELETE FROM settings WHERE key = ?1")) return Report("deleting");
+    sqlite3_bind_text(stmt, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    if (sqlite3_step(stmt) != SQLITE_DONE) Report("deleting \"" + key + "\"");
+    sqlite3_finalize(stmt);
+}
+
+void StoredSettings::DeleteAll() {
+    std::string reason;
+    if (!db_ || !Exec(db_, "DELETE FROM settings", reason)) Report("deleting every key");
+}
+
+}  // namespace pg

@@ -1,0 +1,104 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+
+namespace pg {
+
+using Json = nlohmann::json;
+class ReadContext;
+class RemapTable;
+
+// The argument a scene-data event entry passes to its method.
+enum class ArgKind { None, Bool, Int, Float, String, Object };
+using EventArg = std::variant<std::monostate, bool, int, float, std::string, Ref<Object>>;
+const char* ArgKindName(ArgKind kind);
+
+struct FieldInfo {
+    std::string name;
+    std::function<void(void* self, const Json& value, ReadContext& ctx)> read;
+    std::function<void(const void* src, void* dst, const RemapTable& remap)> copy;
+    std::function<Json(const void* self)> dump;
+    float rangeMin = 0.0f, rangeMax = 0.0f;  // a hint for tuning tools; equal means none
+};
+
+struct MethodInfo {
+    std::string name;
+    ArgKind arg = ArgKind::None;
+    std::function<void(Object* target, const EventArg& arg)> invoke;
+};
+
+// One described type: a component (with a factory and its hook mask) or a nested record.
+class TypeInfo {
+public:
+    std::string name;
+    bool isComponent = false;
+    uint32_t hooks = 0;
+    std::function<Component*()> create;
+    std::vector<FieldInfo> fields;
+    std::vector<MethodInfo> methods;
+
+    const FieldInfo* FindField(std::string_view field) const;
+    const MethodInfo* FindMethod(std::string_view method) const;
+    // Copies every described field from src to dst, remapping references.
+    void CopyFields(const void* src, void* dst, const RemapTable& remap) const;
+    Json Dump(const void* self) const;
+
+    static void SetHooks(Component* c, uint32_t hooks) { c->hooks_ = hooks; }
+};
+
+class TypeRegistry {
+public:
+    static TypeRegistry& Get();
+    void Add(const TypeInfo* info);
+    const TypeInfo* Find(std::string_view name) const;
+    std::vector<const TypeInfo*> Components() const;
+
+private:
+    std::unordered_map<std::string, const TypeInfo*> byName_;
+    std::vector<const TypeInfo*> ordered_;
+};
+
+template <class T>
+class Reflector;
+
+template <class T>
+concept Reflectable = requires(Reflector<T>& r) { T::Reflect(r); };
+
+template <class T>
+constexpr uint32_t HooksOf() {
+    uint32_t h = 0;
+    if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) h |= kHookUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>)
+        h |= kHookFixedUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>)
+        h |= kHookLateUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::Start), void (Component::*)()>) h |= kHookStart;
+    return h;
+}
+
+template <class T>
+TypeInfo* BuildTypeInfo();
+
+// The description of T, built from T::Reflect on first use and registered by name.
+template <class T>
+const TypeInfo& TypeOf() {
+    static TypeInfo* info = BuildTypeInfo<T>();
+    return *info;
+}
+
+template <class T>
+void RegisterType() {
+    (void)TypeOf<T>();
+}
+
+}  // namespace pg
