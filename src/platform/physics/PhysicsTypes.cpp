@@ -1,0 +1,9 @@
+#include "platform/physics/PhysicsTypes.h"
+
+#include "platform/core/Reflector.h"
+
+namespace pg {
+
+void RegisterPhysicsTypes() {}
+
+}  // namespace pg

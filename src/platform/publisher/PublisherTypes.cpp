@@ -1,0 +1,9 @@
+#include "platform/publisher/PublisherTypes.h"
+
+#include "platform/core/Reflector.h"
+
+namespace pg {
+
+void RegisterPublisherTypes() {}
+
+}  // namespace pg
