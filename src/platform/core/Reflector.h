@@ -302,6 +302,8 @@ public:
             FieldTraits<F>::Copy(Cast(src)->*member, Cast(dst)->*member, remap);
         };
         f.dump = [member](const void* self) { return FieldTraits<F>::Dump(Cast(self)->*member); };
+        f.type = &typeid(F);
+        f.address = [member](void* self) -> void* { return &(Cast(self)->*member); };
         info_.fields.push_back(std::move(f));
         return *this;
     }

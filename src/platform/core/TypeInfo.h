@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 #include <variant>
 #include <vector>
@@ -28,6 +29,10 @@ struct FieldInfo {
     std::function<void(void* self, const Json& value, ReadContext& ctx)> read;
     std::function<void(const void* src, void* dst, const RemapTable& remap)> copy;
     std::function<Json(const void* self)> dump;
+    // Direct access for tools that set values generically (animation tracks, tuning): the
+    // field's C++ type and its address inside an instance.
+    const std::type_info* type = nullptr;
+    std::function<void*(void* self)> address;
     float rangeMin = 0.0f, rangeMax = 0.0f;  // a hint for tuning tools; equal means none
 };
 
