@@ -7,22 +7,25 @@ namespace pg {
 
 namespace {
 std::set<std::string>& Flags() {
-    static std::set<std::string> flags = {"--headless", "--profile", "--help", "--check-assets",
-                                          "--autoplay", "--sloppy", "--analytics-report"};
+    static std::set<std::string> flags = {"--headless",        "--profile",  "--help",
+                                          "--check-assets",    "--autoplay", "--sloppy",
+                                          "--analytics-report"};
     return flags;
 }
 std::set<std::string>& Options() {
-    static std::set<std::string> options = {"--data",       "--frames", "--seconds",
-                                            "--input",      "--log",    "--level",
-                                            "--cohort",     "--levels", "--screenshot",
-                                            "--assets",     "--scene",  "--width",
-                                            "--height"};
+    static std::set<std::string> options = {
+        "--data",   "--frames",     "--seconds", "--input", "--log",   "--level", "--cohort",
+        "--levels", "--screenshot", "--assets",  "--scene", "--width", "--height"};
     return options;
 }
 }  // namespace
 
-void CommandLine::DeclareFlag(const std::string& name) { Flags().insert(name); }
-void CommandLine::DeclareOption(const std::string& name) { Options().insert(name); }
+void CommandLine::DeclareFlag(const std::string& name) {
+    Flags().insert(name);
+}
+void CommandLine::DeclareOption(const std::string& name) {
+    Options().insert(name);
+}
 
 bool CommandLine::Parse(int argc, char** argv, std::string& error) {
     for (int i = 1; i < argc; ++i) {

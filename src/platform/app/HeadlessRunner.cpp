@@ -15,7 +15,8 @@ int HeadlessRunner::Run(long frames) {
         ++frames_;
         if (engine_.scenes().failedLoads() > failedBefore) {
             std::fprintf(stderr, "posegame: a scene failed to load at frame %ld:\n", frames_);
-            for (const auto& e : engine_.scenes().lastErrors()) std::fprintf(stderr, "  %s\n", e.c_str());
+            for (const auto& e : engine_.scenes().lastErrors())
+                std::fprintf(stderr, "  %s\n", e.c_str());
             return 1;
         }
     }

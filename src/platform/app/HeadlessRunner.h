@@ -13,7 +13,8 @@ class HeadlessRunner {
 public:
     static constexpr float kFrameSeconds = 1.0f / 60.0f;
 
-    HeadlessRunner(Engine& engine, InputScript script) : engine_(engine), script_(std::move(script)) {}
+    HeadlessRunner(Engine& engine, InputScript script)
+        : engine_(engine), script_(std::move(script)) {}
 
     // Runs frames until the count is reached (or forever with -1). Returns the exit status:
     // non-zero, with the reason on stderr, once a scene fails to load.

@@ -15,7 +15,9 @@ AnimationCurve AnimationCurve::Linear(float t0, float v0, float t1, float v1) {
     return c;
 }
 
-AnimationCurve AnimationCurve::Constant(float value) { return AnimationCurve({{0, value, 0, 0}}); }
+AnimationCurve AnimationCurve::Constant(float value) {
+    return AnimationCurve({{0, value, 0, 0}});
+}
 
 void AnimationCurve::MakeLinear() {
     for (size_t i = 0; i < keys_.size(); ++i) {

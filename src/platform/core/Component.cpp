@@ -8,11 +8,19 @@ namespace pg {
 
 Component::~Component() = default;
 
-Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
+Transform* Component::transform() const {
+    return gameObject_ ? gameObject_->transform() : nullptr;
+}
 
-const std::string& Component::name() const { return gameObject_->name(); }
-const std::string& Component::tag() const { return gameObject_->tag(); }
-bool Component::CompareTag(const std::string& t) const { return gameObject_->CompareTag(t); }
+const std::string& Component::name() const {
+    return gameObject_->name();
+}
+const std::string& Component::tag() const {
+    return gameObject_->tag();
+}
+bool Component::CompareTag(const std::string& t) const {
+    return gameObject_->CompareTag(t);
+}
 
 bool Component::isActiveAndEnabled() const {
     return enabled_ && gameObject_ && gameObject_->activeInHierarchy() && !gameObject_->dormant();
@@ -36,8 +44,12 @@ RoutineHandle Component::StartRoutine(Routine routine) {
     return Engine::instance->routines().Start(this, std::move(routine));
 }
 
-void Component::StopRoutine(RoutineHandle handle) { Engine::instance->routines().Stop(handle); }
+void Component::StopRoutine(RoutineHandle handle) {
+    Engine::instance->routines().Stop(handle);
+}
 
-void Component::StopAllRoutines() { Engine::instance->routines().StopAll(this); }
+void Component::StopAllRoutines() {
+    Engine::instance->routines().StopAll(this);
+}
 
 }  // namespace pg

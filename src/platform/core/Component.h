@@ -15,6 +15,8 @@ class Collider;
 struct Collision;
 template <class T>
 class Reflector;
+template <class T>
+const TypeInfo& TypeOf();
 
 // Which hooks a component type overrides; the frame loop only visits those.
 enum HookBits : uint32_t {
@@ -97,9 +99,11 @@ private:
 }  // namespace pg
 
 // Declares a component class: its type name for scene files and its reflection entry.
-#define PG_COMPONENT(T)                                                                   \
-public:                                                                                   \
-    static constexpr const char* kTypeName = #T;                                          \
-    const ::pg::TypeInfo& GetType() const override { return ::pg::TypeOf<T>(); }          \
-                                                                                          \
+#define PG_COMPONENT(T)                              \
+public:                                              \
+    static constexpr const char* kTypeName = #T;     \
+    const ::pg::TypeInfo& GetType() const override { \
+        return ::pg::TypeOf<T>();                    \
+    }                                                \
+                                                     \
 private:

@@ -5,6 +5,8 @@
 
 namespace pg {
 
-void RegisterCoreTypes() { RegisterType<Transform>(); }
+void RegisterCoreTypes() {
+    RegisterType<Transform>();
+}
 
 }  // namespace pg

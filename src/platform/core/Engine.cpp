@@ -46,7 +46,6 @@ void Engine::RemoveService(EngineService* service) {
 }
 
 GameObject* Engine::CreateObject(std::string name, Scene* scene) {
-    if (!scene) scene = scenes_.GetActiveScene();
     owned_.push_back(std::unique_ptr<GameObject>(new GameObject(std::move(name), scene)));
     return owned_.back().get();
 }
@@ -65,7 +64,9 @@ void Engine::RegisterComponent(Component* c) {
     startPending_.push_back(c);
 }
 
-void Engine::UnregisterComponent(Component*) { listsDirty_ = true; }
+void Engine::UnregisterComponent(Component*) {
+    listsDirty_ = true;
+}
 
 void Engine::QueueDestroy(Object* object) {
     if (object->markedForDestroy_) return;
@@ -77,7 +78,8 @@ void Engine::QueueDestroy(Object* object) {
             Transform* t = stack.back();
             stack.pop_back();
             t->gameObject()->markedForDestroy_ = true;
-            for (Transform* c : t->children()) stack.push_back(c);
+            for (Transform* c : t->children())
+                stack.push_back(c);
         }
     }
     destroyQueue_.push_back(object);
@@ -86,11 +88,13 @@ void Engine::QueueDestroy(Object* object) {
 void Engine::NotifyApplicationPause(bool paused) {
     if (paused == paused_) return;
     paused_ = paused;
-    for (auto& s : services_) s->OnApplicationPause(paused);
+    for (auto& s : services_)
+        s->OnApplicationPause(paused);
     std::vector<Ref<Component>> targets;
     for (const auto& go : owned_) {
         if (go->dormant() || !go->activeInHierarchy()) continue;
-        for (const auto& c : go->components()) targets.emplace_back(c.get());
+        for (const auto& c : go->components())
+            targets.emplace_back(c.get());
     }
     for (auto& ref : targets) {
         if (Component* c = ref.get(); c && c->isActiveAndEnabled()) c->OnApplicationPause(paused);
@@ -103,7 +107,8 @@ void Engine::Frame(float realSeconds) {
     auto mark = Clock::now();
     auto timed = [&](const char* name) {
         auto now = Clock::now();
-        profile_.Record(stage++, name, std::chrono::duration<double, std::micro>(now - mark).count());
+        profile_.Record(stage++, name,
+                        std::chrono::duration<double, std::micro>(now - mark).count());
         mark = now;
     };
 
@@ -114,7 +119,8 @@ void Engine::Frame(float realSeconds) {
     Time::deltaTime_ = std::min(realSeconds * Time::timeScale_, Time::maximumDeltaTime_);
     Time::time_ += Time::deltaTime_;
 
-    for (auto& s : services_) s->PollInput();
+    for (auto& s : services_)
+        s->PollInput();
     input_.BeginFrame();
     timed("input");
     scenes_.FinishPendingLoads();
@@ -129,19 +135,23 @@ void Engine::Frame(float realSeconds) {
     timed("routines");
     RunHook(lateList_, kHookLateUpdate, &Component::LateUpdate);
     timed("late update");
-    for (auto& s : services_) s->AfterLateUpdate();
+    for (auto& s : services_)
+        s->AfterLateUpdate();
     timed("ik");
-    for (auto& s : services_) s->Render();
+    for (auto& s : services_)
+        s->Render();
     timed("render");
     routines_.ResumeEndOfFrame();
-    for (auto& s : services_) s->EndFrame();
+    for (auto& s : services_)
+        s->EndFrame();
     timed("end of frame");
     ProcessDestroyQueue();
     timed("destroy");
 }
 
 void Engine::RunFrames(int count, float realSeconds) {
-    for (int i = 0; i < count; ++i) Frame(realSeconds);
+    for (int i = 0; i < count; ++i)
+        Frame(realSeconds);
 }
 
 void Engine::RunStarts() {
@@ -172,7 +182,8 @@ void Engine::RunFixedSteps() {
         Time::fixedTime_ += dt;
         Time::inFixedStep_ = true;
         RunHook(fixedList_, kHookFixedUpdate, &Component::FixedUpdate);
-        for (auto& s : services_) s->FixedStep(dt);
+        for (auto& s : services_)
+            s->FixedStep(dt);
         Time::inFixedStep_ = false;
     }
 }
@@ -205,7 +216,8 @@ void Engine::DestroyTree(GameObject* go) {
     });
     for (GameObject* g : tree) {
         g->markedForDestroy_ = true;
-        for (auto& c : g->components_) c->markedForDestroy_ = true;
+        for (auto& c : g->components_)
+            c->markedForDestroy_ = true;
     }
     for (GameObject* g : tree) {
         routines_.CancelObject(g);
@@ -252,7 +264,8 @@ void Engine::ProcessDestroyQueue() {
         std::vector<Object*> queue;
         queue.swap(destroyQueue_);
         std::vector<ObjectId> ids;
-        for (Object* o : queue) ids.push_back(o->instanceId());
+        for (Object* o : queue)
+            ids.push_back(o->instanceId());
         for (ObjectId id : ids) {
             Object* o = Object::Resolve(id);
             if (!o) continue;  // went with an object destroyed before it

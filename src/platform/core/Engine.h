@@ -86,6 +86,7 @@ private:
     friend class SceneLoader;
     friend class TemplateLibrary;
 
+    // A null scene makes a template prototype (in no scene, never unloaded).
     GameObject* CreateObject(std::string name, Scene* scene);
     void AdoptObject(std::unique_ptr<GameObject> object);
     void AwakenComponent(Component* c);

@@ -1,8 +1,8 @@
 #pragma once
 #include <initializer_list>
 #include <string>
-#include <type_traits>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -27,7 +27,8 @@ struct EnumTable {
     }
     std::string List() const {
         std::string out;
-        for (const auto& [n, v] : entries) out += (out.empty() ? "" : ", ") + n;
+        for (const auto& [n, v] : entries)
+            out += (out.empty() ? "" : ", ") + n;
         return out;
     }
 };
@@ -40,8 +41,10 @@ EnumTable<E> MakeEnumTable(const char* names, std::initializer_list<E> values) {
     for (E v : values) {
         size_t comma = rest.find(',');
         std::string_view item = rest.substr(0, comma);
-        while (!item.empty() && item.front() == ' ') item.remove_prefix(1);
-        while (!item.empty() && item.back() == ' ') item.remove_suffix(1);
+        while (!item.empty() && item.front() == ' ')
+            item.remove_prefix(1);
+        while (!item.empty() && item.back() == ' ')
+            item.remove_suffix(1);
         size_t colons = item.rfind("::");
         if (colons != std::string_view::npos) item.remove_prefix(colons + 2);
         table.entries.emplace_back(std::string(item), v);
@@ -51,20 +54,24 @@ EnumTable<E> MakeEnumTable(const char* names, std::initializer_list<E> values) {
 }
 
 template <class E>
-concept NamedEnum = std::is_enum_v<E> && requires(E* e) { PgEnumTable(e); };
+concept NamedEnum = std::is_enum_v<E> && requires(E* e) {
+    PgEnumTable(e);
+};
 
 }  // namespace pg
 
 // Names the values of an enumeration nested in a class (put it inside the class).
-#define PG_ENUM_NAMES(E, ...)                                                                \
-    friend const ::pg::EnumTable<E>& PgEnumTable(E*) {                                       \
-        static const ::pg::EnumTable<E> table = ::pg::MakeEnumTable<E>(#__VA_ARGS__, {__VA_ARGS__}); \
-        return table;                                                                        \
+#define PG_ENUM_NAMES(E, ...)                                    \
+    friend const ::pg::EnumTable<E>& PgEnumTable(E*) {           \
+        static const ::pg::EnumTable<E> table =                  \
+            ::pg::MakeEnumTable<E>(#__VA_ARGS__, {__VA_ARGS__}); \
+        return table;                                            \
     }
 
 // Names the values of an enumeration at namespace scope (put it after the enumeration).
-#define PG_ENUM_NAMES_NS(E, ...)                                                             \
-    inline const ::pg::EnumTable<E>& PgEnumTable(E*) {                                       \
-        static const ::pg::EnumTable<E> table = ::pg::MakeEnumTable<E>(#__VA_ARGS__, {__VA_ARGS__}); \
-        return table;                                                                        \
+#define PG_ENUM_NAMES_NS(E, ...)                                 \
+    inline const ::pg::EnumTable<E>& PgEnumTable(E*) {           \
+        static const ::pg::EnumTable<E> table =                  \
+            ::pg::MakeEnumTable<E>(#__VA_ARGS__, {__VA_ARGS__}); \
+        return table;                                            \
     }

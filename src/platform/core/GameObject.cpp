@@ -18,7 +18,8 @@ GameObject::GameObject(std::string name, Scene* scene) : name_(std::move(name)),
 GameObject::~GameObject() = default;
 
 GameObject* GameObject::Create(std::string name, Scene* scene) {
-    return Engine::instance->CreateObject(std::move(name), scene);
+    Engine& engine = *Engine::instance;
+    return engine.CreateObject(std::move(name), scene ? scene : engine.scenes().GetActiveScene());
 }
 
 Component* GameObject::AddComponent(const TypeInfo& type) {
@@ -79,7 +80,14 @@ void GameObject::PropagateActive(bool parentActive) {
     }
     // A hook above may have changed the state again; children follow what holds now.
     std::vector<Transform*> children = transform_->children();
-    for (Transform* child : children) child->gameObject()->PropagateActive(activeInHierarchy_);
+    for (Transform* child : children)
+        child->gameObject()->PropagateActive(activeInHierarchy_);
+}
+
+void GameObject::RefreshActiveFlags(bool parentActive) {
+    activeInHierarchy_ = parentActive && activeSelf_;
+    for (Transform* child : transform_->children())
+        child->gameObject()->RefreshActiveFlags(activeInHierarchy_);
 }
 
 void GameObject::Wake() {
@@ -88,7 +96,8 @@ void GameObject::Wake() {
         tree.push_back(const_cast<GameObject*>(go));
         return true;
     });
-    for (GameObject* go : tree) go->dormant_ = false;
+    for (GameObject* go : tree)
+        go->dormant_ = false;
     Engine& engine = *Engine::instance;
     for (GameObject* go : tree) {
         if (!go->activeInHierarchy_ || go->markedForDestroy()) continue;
@@ -114,7 +123,8 @@ void GameObject::OnParentChanged() {
 
 void GameObject::SetSceneRecursive(Scene* scene) {
     scene_ = scene;
-    for (Transform* child : transform_->children()) child->gameObject()->SetSceneRecursive(scene);
+    for (Transform* child : transform_->children())
+        child->gameObject()->SetSceneRecursive(scene);
 }
 
 bool GameObject::VisitTreeImpl(bool includeInactive,

@@ -76,7 +76,8 @@ public:
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
         std::vector<T*> out;
         VisitTree(includeInactive, [&](const GameObject* go) {
-            for (T* t : go->GetComponents<T>()) out.push_back(t);
+            for (T* t : go->GetComponents<T>())
+                out.push_back(t);
             return true;
         });
         return out;
@@ -103,11 +104,14 @@ private:
     GameObject(std::string name, Scene* scene);
     template <class Fn>
     void VisitTree(bool includeInactive, Fn&& fn) const;
-    bool VisitTreeImpl(bool includeInactive, const std::function<bool(const GameObject*)>& fn) const;
+    bool VisitTreeImpl(bool includeInactive,
+                       const std::function<bool(const GameObject*)>& fn) const;
 
     // Runs Awake/OnEnable or OnDisable for this tree after its active state changed.
     void PropagateActive(bool parentActive);
     void OnParentChanged();
+    // Recomputes activeInHierarchy down the tree without hooks (dormant trees being built).
+    void RefreshActiveFlags(bool parentActive);
     void SetSceneRecursive(Scene* scene);
     void Wake();
     void RemoveComponent(Component* c);

@@ -11,7 +11,8 @@ namespace pg {
 namespace {
 void CollectTree(const GameObject* go, std::vector<const GameObject*>& out) {
     out.push_back(go);
-    for (Transform* child : go->transform()->children()) CollectTree(child->gameObject(), out);
+    for (Transform* child : go->transform()->children())
+        CollectTree(child->gameObject(), out);
 }
 }  // namespace
 
@@ -56,6 +57,7 @@ GameObject* Instantiator::CopyTree(const GameObject* original, Scene* scene, Rem
         src->GetType().CopyFields(static_cast<const Component*>(src), static_cast<Component*>(dst),
                                   remap);
     }
+    copies.front()->RefreshActiveFlags(true);
     return copies.front();
 }
 
@@ -69,7 +71,10 @@ GameObject* Instantiator::Instantiate(const GameObject* original, Transform* par
     Scene* scene = parent ? parent->gameObject()->scene() : engine.scenes().GetActiveScene();
     RemapTable remap;
     GameObject* copy = CopyTree(original, scene, remap);
-    if (parent) copy->transform()->SetParent(parent, false);
+    if (parent) {
+        copy->transform()->SetParent(parent, false);
+        copy->RefreshActiveFlags(parent->gameObject()->activeInHierarchy());
+    }
     if (position) copy->transform()->SetPosition(*position);
     if (rotation) copy->transform()->SetRotation(*rotation);
     copy->Wake();

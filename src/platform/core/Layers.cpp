@@ -21,8 +21,8 @@ std::array<std::string, Layers::kCount> DefaultNames() {
 }
 
 std::vector<std::string> DefaultTags() {
-    return {"Untagged",   "Respawn",        "Finish",   "EditorOnly", "MainCamera", "Player",
-            "GameController", "Obstacle", "Coin",     "Water",      "Ground"};
+    return {"Untagged",       "Respawn",  "Finish", "EditorOnly", "MainCamera", "Player",
+            "GameController", "Obstacle", "Coin",   "Water",      "Ground"};
 }
 }  // namespace
 

@@ -8,9 +8,12 @@ bool Log::stderrEnabled_ = true;
 
 const char* LogLevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "info";
 }
@@ -25,7 +28,8 @@ void Log::Write(LogLevel level, std::string_view line) {
         std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level), static_cast<int>(line.size()),
                      line.data());
     }
-    for (auto& sink : Sinks()) sink->Write(level, line);
+    for (auto& sink : Sinks())
+        sink->Write(level, line);
 }
 
 LogSink* Log::AddSink(std::unique_ptr<LogSink> sink) {
@@ -40,8 +44,12 @@ void Log::RemoveSink(LogSink* sink) {
                 sinks.end());
 }
 
-void Log::SetStderrEnabled(bool enabled) { stderrEnabled_ = enabled; }
-bool Log::StderrEnabled() { return stderrEnabled_; }
+void Log::SetStderrEnabled(bool enabled) {
+    stderrEnabled_ = enabled;
+}
+bool Log::StderrEnabled() {
+    return stderrEnabled_;
+}
 
 FileLogSink::FileLogSink(const std::string& path) : file_(std::fopen(path.c_str(), "a")) {}
 
@@ -60,7 +68,9 @@ void MemoryLogSink::Write(LogLevel level, std::string_view line) {
     entries_.push_back({level, std::string(line)});
 }
 
-bool MemoryLogSink::Contains(std::string_view line) const { return Count(line) > 0; }
+bool MemoryLogSink::Contains(std::string_view line) const {
+    return Count(line) > 0;
+}
 
 bool MemoryLogSink::ContainsSubstring(std::string_view text) const {
     return std::any_of(entries_.begin(), entries_.end(),
@@ -74,13 +84,16 @@ int MemoryLogSink::Count(std::string_view line) const {
 
 std::vector<std::string> MemoryLogSink::Lines() const {
     std::vector<std::string> lines;
-    for (const auto& e : entries_) lines.push_back(e.line);
+    for (const auto& e : entries_)
+        lines.push_back(e.line);
     return lines;
 }
 
 ScopedMemoryLog::ScopedMemoryLog()
     : sink_(static_cast<MemoryLogSink*>(Log::AddSink(std::make_unique<MemoryLogSink>()))) {}
 
-ScopedMemoryLog::~ScopedMemoryLog() { Log::RemoveSink(sink_); }
+ScopedMemoryLog::~ScopedMemoryLog() {
+    Log::RemoveSink(sink_);
+}
 
 }  // namespace pg

@@ -19,7 +19,9 @@ Quat Nlerp(const Quat& a, const Quat& b, float t) {
     return len > kEpsilon ? q / len : a;
 }
 
-Quat Slerp(const Quat& a, const Quat& b, float t) { return glm::slerp(a, b, Clamp01(t)); }
+Quat Slerp(const Quat& a, const Quat& b, float t) {
+    return glm::slerp(a, b, Clamp01(t));
+}
 
 Quat FromEuler(const Vec3& d) {
     Quat qx = glm::angleAxis(d.x * kDeg2Rad, Vec3(1, 0, 0));

@@ -31,7 +31,8 @@ bool ProjectSettings::Load(const std::string& assetsRoot, std::vector<std::strin
                 if (v[i].is_string()) {
                     Layers::AddTag(v[i].get<std::string>());
                 } else {
-                    errors.push_back(file + ": /tags/" + std::to_string(i) + ": expected a tag name");
+                    errors.push_back(file + ": /tags/" + std::to_string(i) +
+                                     ": expected a tag name");
                 }
             }
         } else if (key == "layers" && v.is_object()) {
@@ -65,8 +66,9 @@ bool ProjectSettings::Load(const std::string& assetsRoot, std::vector<std::strin
                 Layers::SetCollide(a, b, false);
             }
         } else {
-            errors.push_back(file + ": /" + key +
-                             ": unknown or malformed entry, expected tags, layers or ignoreCollisions");
+            errors.push_back(
+                file + ": /" + key +
+                ": unknown or malformed entry, expected tags, layers or ignoreCollisions");
         }
     }
     return errors.size() == before;

@@ -7,15 +7,23 @@ namespace pg {
 
 std::string JsonKindName(const Json& v) {
     switch (v.type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::boolean: return "a boolean";
+        case Json::value_t::null:
+            return "null";
+        case Json::value_t::boolean:
+            return "a boolean";
         case Json::value_t::number_integer:
-        case Json::value_t::number_unsigned: return "an integer";
-        case Json::value_t::number_float: return "a number";
-        case Json::value_t::string: return "a string";
-        case Json::value_t::array: return "an array";
-        case Json::value_t::object: return "an object";
-        default: return "an unsupported value";
+        case Json::value_t::number_unsigned:
+            return "an integer";
+        case Json::value_t::number_float:
+            return "a number";
+        case Json::value_t::string:
+            return "a string";
+        case Json::value_t::array:
+            return "an array";
+        case Json::value_t::object:
+            return "an object";
+        default:
+            return "an unsupported value";
     }
 }
 
@@ -31,12 +39,18 @@ const char* RefTypeName(const Object* o) {
 
 const char* ArgKindName(ArgKind kind) {
     switch (kind) {
-        case ArgKind::None: return "nothing";
-        case ArgKind::Bool: return "a boolean";
-        case ArgKind::Int: return "an integer";
-        case ArgKind::Float: return "a number";
-        case ArgKind::String: return "a string";
-        case ArgKind::Object: return "a reference";
+        case ArgKind::None:
+            return "nothing";
+        case ArgKind::Bool:
+            return "a boolean";
+        case ArgKind::Int:
+            return "an integer";
+        case ArgKind::Float:
+            return "a number";
+        case ArgKind::String:
+            return "a string";
+        case ArgKind::Object:
+            return "a reference";
     }
     return "nothing";
 }
@@ -174,7 +188,8 @@ void FieldTraits<AnimationCurve>::Read(const Json& j, AnimationCurve& out, ReadC
             return ctx.Error("expected a curve {\"keys\": [[time, value], ...]}");
         keys = &j["keys"];
     }
-    if (!keys->is_array()) return ctx.Error("expected a list of curve keys, got " + JsonKindName(*keys));
+    if (!keys->is_array())
+        return ctx.Error("expected a list of curve keys, got " + JsonKindName(*keys));
     std::vector<CurveKey> list;
     bool tangents = false;
     for (size_t i = 0; i < keys->size(); ++i) {
@@ -196,12 +211,14 @@ void FieldTraits<AnimationCurve>::Read(const Json& j, AnimationCurve& out, ReadC
 
 Json FieldTraits<AnimationCurve>::Dump(const AnimationCurve& v) {
     Json keys = Json::array();
-    for (const auto& k : v.keys()) keys.push_back({k.time, k.value, k.inTangent, k.outTangent});
+    for (const auto& k : v.keys())
+        keys.push_back({k.time, k.value, k.inTangent, k.outTangent});
     return keys;
 }
 
 void FieldTraits<Gradient>::Read(const Json& j, Gradient& out, ReadContext& ctx) {
-    if (!j.is_object()) return ctx.Error("expected a gradient {\"colorKeys\": ..., \"alphaKeys\": ...}");
+    if (!j.is_object())
+        return ctx.Error("expected a gradient {\"colorKeys\": ..., \"alphaKeys\": ...}");
     std::vector<GradientColorKey> colors;
     std::vector<GradientAlphaKey> alphas;
     for (auto it = j.begin(); it != j.end(); ++it) {
@@ -242,7 +259,8 @@ Json FieldTraits<Gradient>::Dump(const Gradient& v) {
     Json colors = Json::array(), alphas = Json::array();
     for (const auto& k : v.colorKeys())
         colors.push_back({k.time, Json::array({k.color.r, k.color.g, k.color.b, k.color.a})});
-    for (const auto& k : v.alphaKeys()) alphas.push_back({k.time, k.alpha});
+    for (const auto& k : v.alphaKeys())
+        alphas.push_back({k.time, k.alpha});
     return {{"colorKeys", colors}, {"alphaKeys", alphas}};
 }
 
@@ -298,7 +316,9 @@ const MethodInfo* FindMethodOn(Object* target, const std::string& name, Object**
 
 bool ReadArg(const Json& j, ArgKind kind, EventArg& out, ReadContext& ctx) {
     switch (kind) {
-        case ArgKind::None: ctx.Error("this method takes no argument"); return false;
+        case ArgKind::None:
+            ctx.Error("this method takes no argument");
+            return false;
         case ArgKind::Bool:
             if (!j.is_boolean()) break;
             out = j.get<bool>();
@@ -406,14 +426,17 @@ Json DumpEventEntries(const std::vector<BasicEventList<>::Persistent>& entries) 
 }
 
 void ReadRecordFields(const TypeInfo& type, const Json& j, void* self, ReadContext& ctx) {
-    if (!j.is_object()) return ctx.Error("expected a " + type.name + " record, got " + JsonKindName(j));
+    if (!j.is_object())
+        return ctx.Error("expected a " + type.name + " record, got " + JsonKindName(j));
     for (auto it = j.begin(); it != j.end(); ++it) {
         PointerScope scope(ctx, it.key());
         const FieldInfo* f = type.FindField(it.key());
         if (!f) {
             std::string known;
-            for (const auto& k : type.fields) known += (known.empty() ? "" : ", ") + k.name;
-            ctx.Error("unknown field of " + type.name + (known.empty() ? "" : ", expected one of " + known));
+            for (const auto& k : type.fields)
+                known += (known.empty() ? "" : ", ") + k.name;
+            ctx.Error("unknown field of " + type.name +
+                      (known.empty() ? "" : ", expected one of " + known));
             continue;
         }
         f->read(self, *it, ctx);

@@ -210,11 +210,13 @@ struct FieldTraits<std::vector<T>> {
     static void Copy(const std::vector<T>& src, std::vector<T>& dst, const RemapTable& remap) {
         dst.clear();
         dst.resize(src.size());
-        for (size_t i = 0; i < src.size(); ++i) FieldTraits<T>::Copy(src[i], dst[i], remap);
+        for (size_t i = 0; i < src.size(); ++i)
+            FieldTraits<T>::Copy(src[i], dst[i], remap);
     }
     static Json Dump(const std::vector<T>& v) {
         Json out = Json::array();
-        for (const auto& item : v) out.push_back(FieldTraits<T>::Dump(item));
+        for (const auto& item : v)
+            out.push_back(FieldTraits<T>::Dump(item));
         return out;
     }
 };
@@ -261,7 +263,8 @@ struct FieldTraits<BasicEventList<Args...>> {
     }
     static Json Dump(const List& v) {
         std::vector<BasicEventList<>::Persistent> entries;
-        for (const auto& e : v.persistent()) entries.push_back({e.target, e.method, e.arg, e.hasArg});
+        for (const auto& e : v.persistent())
+            entries.push_back({e.target, e.method, e.arg, e.hasArg});
         return DumpEventEntries(entries);
     }
 };

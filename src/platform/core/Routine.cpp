@@ -12,13 +12,20 @@ namespace pg {
 
 const char* WaitKindName(WaitKind kind) {
     switch (kind) {
-        case WaitKind::None: return "none";
-        case WaitKind::NextFrame: return "next frame";
-        case WaitKind::EndOfFrame: return "end of frame";
-        case WaitKind::Seconds: return "seconds";
-        case WaitKind::SecondsRealtime: return "real-time seconds";
-        case WaitKind::Until: return "condition";
-        case WaitKind::Routine: return "routine";
+        case WaitKind::None:
+            return "none";
+        case WaitKind::NextFrame:
+            return "next frame";
+        case WaitKind::EndOfFrame:
+            return "end of frame";
+        case WaitKind::Seconds:
+            return "seconds";
+        case WaitKind::SecondsRealtime:
+            return "real-time seconds";
+        case WaitKind::Until:
+            return "condition";
+        case WaitKind::Routine:
+            return "routine";
     }
     return "none";
 }

@@ -13,7 +13,9 @@ namespace {
 constexpr size_t kEndedMemory = 4096;
 }
 
-RoutineScheduler::~RoutineScheduler() { Clear(); }
+RoutineScheduler::~RoutineScheduler() {
+    Clear();
+}
 
 void RoutineScheduler::Clear() {
     for (auto& e : entries_) {
@@ -91,9 +93,9 @@ void RoutineScheduler::End(size_t index, RoutineState state) {
 
 void RoutineScheduler::Compact() {
     if (!needsCompact_ || depth_ > 0) return;
-    entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
-                                  [](const Entry& e) { return e.id == 0; }),
-                   entries_.end());
+    entries_.erase(
+        std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.id == 0; }),
+        entries_.end());
     needsCompact_ = false;
 }
 
@@ -141,15 +143,19 @@ bool RoutineScheduler::Ready(const Entry& e, bool endOfFrame) const {
     if (endOfFrame) return p.wait == WaitKind::EndOfFrame;
     uint64_t frame = Time::frameCount();
     switch (p.wait) {
-        case WaitKind::EndOfFrame: return false;
+        case WaitKind::EndOfFrame:
+            return false;
         case WaitKind::None:
-        case WaitKind::NextFrame: return frame > p.waitFrame;
+        case WaitKind::NextFrame:
+            return frame > p.waitFrame;
         case WaitKind::Seconds:
             return frame > p.waitFrame && Time::time() - p.waitStart >= p.waitSeconds;
         case WaitKind::SecondsRealtime:
             return frame > p.waitFrame && Time::unscaledTime() - p.waitStart >= p.waitSeconds;
-        case WaitKind::Until: return frame > p.waitFrame && (!p.predicate || p.predicate());
-        case WaitKind::Routine: return !IsRunning(RoutineHandle{p.waitRoutine});
+        case WaitKind::Until:
+            return frame > p.waitFrame && (!p.predicate || p.predicate());
+        case WaitKind::Routine:
+            return !IsRunning(RoutineHandle{p.waitRoutine});
     }
     return false;
 }

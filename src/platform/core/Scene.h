@@ -10,7 +10,10 @@ class GameObject;
 class Scene {
 public:
     Scene(std::string name, std::string path, int buildIndex, int handle)
-        : name_(std::move(name)), path_(std::move(path)), buildIndex_(buildIndex), handle_(handle) {}
+        : name_(std::move(name)),
+          path_(std::move(path)),
+          buildIndex_(buildIndex),
+          handle_(handle) {}
 
     const std::string& name() const { return name_; }
     const std::string& path() const { return path_; }

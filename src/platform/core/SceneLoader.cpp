@@ -46,12 +46,12 @@ bool SceneLoader::Parse(const std::string& file, const std::string& text, Json& 
         });
         return true;
     } catch (const TooDeep&) {
-        errors.push_back(file + ": : nesting deeper than " + std::to_string(kMaxDepth) +
-                         " levels");
+        errors.push_back(file + ": : nesting deeper than " + std::to_string(kMaxDepth) + " levels");
     } catch (const Json::parse_error& e) {
         std::string what = e.what();
         size_t close = what.find("] ");
-        errors.push_back(file + ": : " + (close == std::string::npos ? what : what.substr(close + 2)));
+        errors.push_back(file +
+                         ": : " + (close == std::string::npos ? what : what.substr(close + 2)));
     }
     return false;
 }
@@ -123,7 +123,8 @@ GameObject* SceneLoader::LoadTemplate(const std::string& path) {
     const TemplateLibrary::Entry* entry = engine_.templates().Get(path, errors);
     if (!entry) {
         Error("template \"" + path + "\" does not load");
-        for (auto& e : errors) errors_.push_back("  " + e);
+        for (auto& e : errors)
+            errors_.push_back("  " + e);
         return nullptr;
     }
     return entry->root;
@@ -164,7 +165,7 @@ void SceneLoader::ReadObjectHeader(const Json& entry, GameObject* go) {
     if (entry.contains("layer")) {
         PointerScope scope(*this, "layer");
         const Json& l = entry["layer"];
-        int layer = l.is_string() ? Layers::NameToLayer(l.get<std::string>())
+        int layer = l.is_string()           ? Layers::NameToLayer(l.get<std::string>())
                     : l.is_number_integer() ? l.get<int>()
                                             : -1;
         if (layer < 0 || layer >= Layers::kCount) {
@@ -251,12 +252,14 @@ void SceneLoader::CreateObject(const Json& entry, size_t index, Scene* scene) {
         const TemplateLibrary::Entry* tpl = engine_.templates().Get(path, errors);
         if (!tpl) {
             Error("template \"" + path + "\" does not load");
-            for (auto& e : errors) errors_.push_back("  " + e);
+            for (auto& e : errors)
+                errors_.push_back("  " + e);
             return;
         }
         RemapTable remap;
         go = Instantiator::CopyTree(tpl->root, scene, remap);
-        for (const auto& [key, proto] : tpl->ids) pending_.back().templateMap[proto] = remap.Map(proto);
+        for (const auto& [key, proto] : tpl->ids)
+            pending_.back().templateMap[proto] = remap.Map(proto);
         pending_.back().templateEntry = tpl;
     } else {
         go = engine_.CreateObject("GameObject", scene);
@@ -281,7 +284,8 @@ void SceneLoader::ReadComponentFields(const Json& c, Component* comp) {
     if (!c.contains("fields")) return;
     PointerScope scope(*this, "fields");
     const Json& fields = c["fields"];
-    if (!fields.is_object()) return Error("expected an object of fields, got " + JsonKindName(fields));
+    if (!fields.is_object())
+        return Error("expected an object of fields, got " + JsonKindName(fields));
     const TypeInfo& type = comp->GetType();
     ReadRecordFields(type, fields, static_cast<Component*>(comp), *this);
 }
@@ -305,7 +309,8 @@ void SceneLoader::ApplyOverrides(const Json& overrides, Pending& pending) {
             continue;
         }
         if (auto* go = dynamic_cast<GameObject*>(target)) {
-            CheckKeys(o, {"name", "tag", "layer", "active", "position", "rotation", "scale"}, *this);
+            CheckKeys(o, {"name", "tag", "layer", "active", "position", "rotation", "scale"},
+                      *this);
             ReadObjectHeader(o, go);
         } else if (auto* comp = dynamic_cast<Component*>(target)) {
             CheckKeys(o, {"enabled", "fields"}, *this);
@@ -331,7 +336,8 @@ bool SceneLoader::Build(const Json& doc, Scene* scene, std::vector<GameObject*>&
     const Json& objects = doc["objects"];
     {
         PointerScope scope(*this, "objects");
-        for (size_t i = 0; i < objects.size(); ++i) CreateObject(objects[i], i, scene);
+        for (size_t i = 0; i < objects.size(); ++i)
+            CreateObject(objects[i], i, scene);
         for (Pending& p : pending_) {
             if (!p.object || !p.entry->contains("parent")) continue;
             PointerScope item(*this, p.index);
@@ -367,13 +373,17 @@ bool SceneLoader::Build(const Json& doc, Scene* scene, std::vector<GameObject*>&
     for (Pending& p : pending_) {
         if (p.object && !p.object->transform()->parent()) roots.push_back(p.object);
     }
+    for (GameObject* root : roots)
+        root->RefreshActiveFlags(true);
     return true;
 }
 
 void SceneLoader::Discard() {
     // Parents go first; destroying a tree takes its children with it.
-    for (GameObject* go : created_) go->transform()->SetParent(nullptr, false);
-    for (GameObject* go : created_) engine_.DestroyImmediate(go);
+    for (GameObject* go : created_)
+        go->transform()->SetParent(nullptr, false);
+    for (GameObject* go : created_)
+        engine_.DestroyImmediate(go);
     created_.clear();
     pending_.clear();
     ids_.clear();

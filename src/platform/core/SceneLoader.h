@@ -45,7 +45,7 @@ private:
         const Json* entry;
         size_t index;
         GameObject* object;
-        std::vector<Component*> components;  // parallel to the entry's "components"
+        std::vector<Component*> components;   // parallel to the entry's "components"
         const void* templateEntry = nullptr;  // set for template instances
         std::unordered_map<const Object*, Object*> templateMap;
     };

@@ -45,7 +45,8 @@ bool SceneManager::LoadBuildList(const std::string& relativePath) {
     Json doc;
     std::vector<std::string> errors;
     if (!SceneLoader::Parse(relativePath, text, doc, errors)) {
-        for (auto& e : errors) Log::Error(e);
+        for (auto& e : errors)
+            Log::Error(e);
         lastErrors_ = errors;
         return false;
     }
@@ -69,7 +70,9 @@ bool SceneManager::LoadBuildList(const std::string& relativePath) {
     return true;
 }
 
-void SceneManager::SetBuildList(std::vector<std::string> scenePaths) { build_ = std::move(scenePaths); }
+void SceneManager::SetBuildList(std::vector<std::string> scenePaths) {
+    build_ = std::move(scenePaths);
+}
 
 int SceneManager::BuildIndexOf(const std::string& name) const {
     for (size_t i = 0; i < build_.size(); ++i) {
@@ -99,13 +102,15 @@ void SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) {
 }
 
 void SceneManager::ReloadActiveScene() {
-    if (active_ && active_->buildIndex() >= 0) LoadScene(active_->buildIndex(), LoadSceneMode::Single);
+    if (active_ && active_->buildIndex() >= 0)
+        LoadScene(active_->buildIndex(), LoadSceneMode::Single);
 }
 
 void SceneManager::FinishPendingLoads() {
     std::vector<Pending> now;
     now.swap(pending_);  // loads requested while these run wait for the next frame
-    for (const Pending& p : now) LoadSceneNow(p.buildIndex, p.mode);
+    for (const Pending& p : now)
+        LoadSceneNow(p.buildIndex, p.mode);
 }
 
 Scene* SceneManager::LoadSceneNow(int buildIndex, LoadSceneMode mode) {
@@ -140,7 +145,8 @@ Scene* SceneManager::Load(const std::string& path, const std::string& text, bool
     Json doc;
     std::vector<std::string> errors;
     if (!SceneLoader::Parse(path, text, doc, errors)) {
-        for (auto& e : errors) Log::Error(e);
+        for (auto& e : errors)
+            Log::Error(e);
         lastErrors_ = errors;
         ++failedLoads_;
         return nullptr;
@@ -150,15 +156,18 @@ Scene* SceneManager::Load(const std::string& path, const std::string& text, bool
     std::vector<GameObject*> roots;
     if (!loader.Build(doc, scene.get(), roots)) {
         Log::Error("Scene \"" + scene->name() + "\" did not load:");
-        for (const auto& e : loader.errors()) Log::Error(e);
+        for (const auto& e : loader.errors())
+            Log::Error(e);
         lastErrors_ = loader.errors();
         ++failedLoads_;
         return nullptr;
     }
     if (mode == LoadSceneMode::Single) {
         std::vector<Scene*> old;
-        for (auto& s : scenes_) old.push_back(s.get());
-        for (Scene* s : old) UnloadNow(s);
+        for (auto& s : scenes_)
+            old.push_back(s.get());
+        for (Scene* s : old)
+            UnloadNow(s);
     }
     Scene* raw = scene.get();
     raw->loaded_ = true;
@@ -171,18 +180,22 @@ Scene* SceneManager::Load(const std::string& path, const std::string& text, bool
     return raw;
 }
 
-void SceneManager::UnloadScene(Scene* scene) { UnloadNow(scene); }
+void SceneManager::UnloadScene(Scene* scene) {
+    UnloadNow(scene);
+}
 
 void SceneManager::UnloadNow(Scene* scene) {
     auto it = std::find_if(scenes_.begin(), scenes_.end(),
                            [scene](const auto& s) { return s.get() == scene; });
     if (it == scenes_.end()) return;
-    for (auto& service : engine_.services_) service->BeforeSceneUnload(*scene);
+    for (auto& service : engine_.services_)
+        service->BeforeSceneUnload(*scene);
     std::vector<GameObject*> roots;
     for (const auto& go : engine_.objects()) {
         if (go->scene() == scene && !go->transform()->parent()) roots.push_back(go.get());
     }
-    for (GameObject* root : roots) engine_.DestroyImmediate(root);
+    for (GameObject* root : roots)
+        engine_.DestroyImmediate(root);
     std::unique_ptr<Scene> dying = std::move(*it);
     scenes_.erase(it);
     if (active_ == scene) active_ = scenes_.empty() ? nullptr : scenes_.front().get();
@@ -256,7 +269,8 @@ void SceneManager::NotifyLoaded(Scene* scene, LoadSceneMode mode) {
         if (l->hasOwner && !l->owner) continue;
         snapshot.emplace_back(l->id, l->fn);
     }
-    for (auto& [id, fn] : snapshot) fn(scene, mode);
+    for (auto& [id, fn] : snapshot)
+        fn(scene, mode);
 }
 
 }  // namespace pg

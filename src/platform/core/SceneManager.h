@@ -34,8 +34,7 @@ public:
     void LoadScene(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
     // Loads at once (start-up, tests, tools). Returns the scene or null after logging errors.
     Scene* LoadSceneNow(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
-    Scene* LoadSceneFile(const std::string& relativePath, LoadSceneMode mode,
-                         int buildIndex = -1);
+    Scene* LoadSceneFile(const std::string& relativePath, LoadSceneMode mode, int buildIndex = -1);
     Scene* LoadSceneText(const std::string& name, const std::string& jsonText,
                          LoadSceneMode mode = LoadSceneMode::Additive);
     void UnloadScene(Scene* scene);
@@ -72,8 +71,8 @@ private:
         LoadSceneMode mode;
     };
 
-    Scene* Load(const std::string& path, const std::string& text, bool haveText,
-                LoadSceneMode mode, int buildIndex);
+    Scene* Load(const std::string& path, const std::string& text, bool haveText, LoadSceneMode mode,
+                int buildIndex);
     void UnloadNow(Scene* scene);
     void NotifyLoaded(Scene* scene, LoadSceneMode mode);
 

@@ -40,7 +40,9 @@ StoredSettings::StoredSettings(const std::string& dataDir) {
     Open(":memory:", reason);
 }
 
-StoredSettings::~StoredSettings() { Close(); }
+StoredSettings::~StoredSettings() {
+    Close();
+}
 
 void StoredSettings::Close() {
     sqlite3_finalize(select_);
@@ -83,9 +85,10 @@ bool StoredSettings::Open(const std::string& path, std::string& reason) {
                     "key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)",
                     reason);
     ok = ok && Prepare(&select_, "SELECT kind, value FROM settings WHERE key = ?1");
-    ok = ok && Prepare(&upsert_,
-                       "INSERT INTO settings (key, kind, value) VALUES (?1, ?2, ?3) "
-                       "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value");
+    ok = ok &&
+         Prepare(&upsert_,
+                 "INSERT INTO settings (key, kind, value) VALUES (?1, ?2, ?3) "
+                 "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value");
     if (!ok) {
         if (reason.empty()) reason = sqlite3_errmsg(db_);
         Close();
@@ -127,7 +130,8 @@ bool StoredSettings::ReadRow(const std::string& key, Kind kind) {
     int type = sqlite3_column_type(select_, 1);
     int expected = kind == kInt ? SQLITE_INTEGER : kind == kFloat ? SQLITE_FLOAT : SQLITE_TEXT;
     if (type != expected) {
-        Log::Error("stored settings: the value of \"" + key + "\" is corrupt; reading it as absent");
+        Log::Error("stored settings: the value of \"" + key +
+                   "\" is corrupt; reading it as absent");
         return false;
     }
     if (kind == kInt) {
@@ -181,8 +185,12 @@ void StoredSettings::Write(const std::string& key, Kind kind, const void* value)
     sqlite3_reset(upsert_);
 }
 
-void StoredSettings::SetInt(const std::string& key, int value) { Write(key, kInt, &value); }
-void StoredSettings::SetFloat(const std::string& key, float value) { Write(key, kFloat, &value); }
+void StoredSettings::SetInt(const std::string& key, int value) {
+    Write(key, kInt, &value);
+}
+void StoredSettings::SetFloat(const std::string& key, float value) {
+    Write(key, kFloat, &value);
+}
 void StoredSettings::SetString(const std::string& key, const std::string& value) {
     Write(key, kString, &value);
 }

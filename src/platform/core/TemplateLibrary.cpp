@@ -13,7 +13,8 @@ const TemplateLibrary::Entry* TemplateLibrary::Get(const std::string& path,
     if (it != loaded_.end()) return &it->second;
     if (std::find(loading_.begin(), loading_.end(), path) != loading_.end()) {
         std::string chain;
-        for (const auto& p : loading_) chain += p + " -> ";
+        for (const auto& p : loading_)
+            chain += p + " -> ";
         errors.push_back(path + ": : template contains itself (" + chain + path + ")");
         return nullptr;
     }
@@ -37,7 +38,8 @@ const TemplateLibrary::Entry* TemplateLibrary::Get(const std::string& path,
     if (roots.size() != 1) {
         errors.push_back(path + ": /objects: a template has exactly one root object, found " +
                          std::to_string(roots.size()));
-        for (GameObject* r : roots) engine_.DestroyImmediate(r);
+        for (GameObject* r : roots)
+            engine_.DestroyImmediate(r);
         return nullptr;
     }
     Entry entry;

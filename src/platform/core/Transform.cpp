@@ -8,14 +8,19 @@
 
 namespace pg {
 
-const TypeInfo& TransformType() { return TypeOf<Transform>(); }
-const TypeInfo& Transform::GetType() const { return TypeOf<Transform>(); }
+const TypeInfo& TransformType() {
+    return TypeOf<Transform>();
+}
+const TypeInfo& Transform::GetType() const {
+    return TypeOf<Transform>();
+}
 
 void Transform::MarkStale() {
     ++version_;
     if (stale_) return;
     stale_ = true;
-    for (Transform* c : children_) c->MarkStale();
+    for (Transform* c : children_)
+        c->MarkStale();
 }
 
 void Transform::Refresh() const {
@@ -31,7 +36,9 @@ void Transform::Refresh() const {
     stale_ = false;
 }
 
-Vec3 Transform::localEulerAngles() const { return math::ToEuler(localRotation_); }
+Vec3 Transform::localEulerAngles() const {
+    return math::ToEuler(localRotation_);
+}
 
 void Transform::SetLocalPosition(const Vec3& p) {
     localPosition_ = p;
@@ -58,20 +65,27 @@ const Mat4& Transform::localToWorldMatrix() const {
     return world_;
 }
 
-Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+Mat4 Transform::worldToLocalMatrix() const {
+    return glm::inverse(localToWorldMatrix());
+}
 
-Vec3 Transform::position() const { return Vec3(localToWorldMatrix()[3]); }
+Vec3 Transform::position() const {
+    return Vec3(localToWorldMatrix()[3]);
+}
 
 Quat Transform::rotation() const {
     Refresh();
     return worldRotation_;
 }
 
-Vec3 Transform::eulerAngles() const { return math::ToEuler(rotation()); }
+Vec3 Transform::eulerAngles() const {
+    return math::ToEuler(rotation());
+}
 
 Vec3 Transform::lossyScale() const {
     Vec3 s = localScale_;
-    for (Transform* p = parent_; p; p = p->parent_) s *= p->localScale_;
+    for (Transform* p = parent_; p; p = p->parent_)
+        s *= p->localScale_;
     return s;
 }
 
@@ -91,7 +105,9 @@ void Transform::SetRotation(const Quat& q) {
     }
 }
 
-void Transform::SetEulerAngles(const Vec3& degrees) { SetRotation(math::FromEuler(degrees)); }
+void Transform::SetEulerAngles(const Vec3& degrees) {
+    SetRotation(math::FromEuler(degrees));
+}
 
 void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
     SetPosition(p);
@@ -106,7 +122,9 @@ Vec3 Transform::InverseTransformPoint(const Vec3& p) const {
     return Vec3(worldToLocalMatrix() * Vec4(p, 1.0f));
 }
 
-Vec3 Transform::TransformDirection(const Vec3& d) const { return rotation() * d; }
+Vec3 Transform::TransformDirection(const Vec3& d) const {
+    return rotation() * d;
+}
 
 Vec3 Transform::InverseTransformDirection(const Vec3& d) const {
     return glm::inverse(rotation()) * d;
@@ -147,7 +165,8 @@ void Transform::LookAt(const Vec3& target, const Vec3& worldUp) {
 
 Transform* Transform::root() const {
     const Transform* t = this;
-    while (t->parent_) t = t->parent_;
+    while (t->parent_)
+        t = t->parent_;
     return const_cast<Transform*>(t);
 }
 
@@ -168,8 +187,8 @@ void Transform::DetachFromParent() {
 bool Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == parent_) return true;
     if (parent && parent->IsChildOf(this)) {
-        Log::Error("cannot parent \"" + name() + "\" under its own descendant \"" +
-                   parent->name() + "\"");
+        Log::Error("cannot parent \"" + name() + "\" under its own descendant \"" + parent->name() +
+                   "\"");
         return false;
     }
     Vec3 worldPos = position();

@@ -17,12 +17,14 @@ const MethodInfo* TypeInfo::FindMethod(std::string_view method) const {
 }
 
 void TypeInfo::CopyFields(const void* src, void* dst, const RemapTable& remap) const {
-    for (const auto& f : fields) f.copy(src, dst, remap);
+    for (const auto& f : fields)
+        f.copy(src, dst, remap);
 }
 
 Json TypeInfo::Dump(const void* self) const {
     Json out = Json::object();
-    for (const auto& f : fields) out[f.name] = f.dump(self);
+    for (const auto& f : fields)
+        out[f.name] = f.dump(self);
     return out;
 }
 
@@ -41,6 +43,8 @@ const TypeInfo* TypeRegistry::Find(std::string_view name) const {
     return it != byName_.end() ? it->second : nullptr;
 }
 
-std::vector<const TypeInfo*> TypeRegistry::Components() const { return ordered_; }
+std::vector<const TypeInfo*> TypeRegistry::Components() const {
+    return ordered_;
+}
 
 }  // namespace pg

@@ -77,7 +77,9 @@ template <class T>
 class Reflector;
 
 template <class T>
-concept Reflectable = requires(Reflector<T>& r) { T::Reflect(r); };
+concept Reflectable = requires(Reflector<T>& r) {
+    T::Reflect(r);
+};
 
 template <class T>
 constexpr uint32_t HooksOf() {

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "platform/app/InputScript.h"
+
+namespace pg {
+namespace {
+
+struct GameRun {
+    int status;
+    std::string output;
+};
+
+GameRun RunGame(const std::string& args) {
+    std::string cmd = std::string(POSEGAME_BINARY) + " " + args + " 2>&1";
+    GameRun r{-1, ""};
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf{};
+    while (size_t n = fread(buf.data(), 1, buf.size(), p))
+        r.output.append(buf.data(), n);
+    int raw = pclose(p);
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return r;
+}
+
+std::string TempDir(const char* name) {
+    auto dir = std::filesystem::temp_directory_path() / ("pg-runner-" + std::string(name));
+    std::filesystem::remove_all(dir);
+    return dir.string();
+}
+
+TEST(HeadlessRunner, RunsTheBuildListAndExitsCleanly) {
+    std::string data = TempDir("demo");
+    GameRun r = RunGame("--headless --data " + data + " --frames 60 --profile");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("fixed steps"), std::string::npos) << "the profile names the stages";
+}
+
+TEST(HeadlessRunner, ASceneThatFailsToLoadEndsTheRunWithItsReason) {
+    std::string assets = std::string(POSEGAME_TEST_DATA) + "/broken_assets";
+    GameRun r = RunGame("--headless --assets " + assets + " --scene 1 --frames 5");
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(
+        r.output.find("scenes/bad.json: /objects/0/components/0/type: unknown component type"),
+        std::string::npos)
+        << r.output;
+    GameRun usage = RunGame("--headless --frobnicate");
+    EXPECT_EQ(usage.status, 2);
+    EXPECT_NE(usage.output.find("unknown option --frobnicate"), std::string::npos);
+}
+
+TEST(InputScriptTest, EventsArriveAtTheirFrameOrTimeInFileOrder) {
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(script.Parse("# a drag\n2 down 10 20\n3 move 15 25\n@0.1 up 15 25\n", error))
+        << error;
+    Input input;
+    script.Feed(input, 1, 0.0);
+    input.BeginFrame();
+    EXPECT_FALSE(input.pointerHeld());
+    script.Feed(input, 2, 1 / 30.0);
+    input.BeginFrame();
+    EXPECT_TRUE(input.pointerDown());
+    script.Feed(input, 3, 0.05);
+    input.BeginFrame();
+    EXPECT_FALSE(input.pointerDown());
+    EXPECT_TRUE(input.pointerHeld());
+    EXPECT_EQ(input.pointerPosition(), Vec2(15, 25));
+    script.Feed(input, 7, 0.11);
+    input.BeginFrame();
+    EXPECT_TRUE(input.pointerUp());
+    EXPECT_TRUE(script.finished());
+
+    InputScript bad;
+    EXPECT_FALSE(bad.Parse("1 press 3 4\n", error));
+    EXPECT_NE(error.find("line 1"), std::string::npos);
+}
+
+TEST(InputScriptTest, APressAndReleaseInOneFrameCountAsThePressOnly) {
+    Input input;
+    input.Queue({PointerEvent::Kind::Down, {5, 5}});
+    input.Queue({PointerEvent::Kind::Up, {5, 5}});
+    input.BeginFrame();
+    EXPECT_TRUE(input.pointerDown());
+    EXPECT_FALSE(input.pointerUp());
+    input.BeginFrame();
+    EXPECT_TRUE(input.pointerUp()) << "the release arrives in the next frame";
+    EXPECT_FALSE(input.pointerHeld());
+}
+
+}  // namespace
+}  // namespace pg
