@@ -1,0 +1,41 @@
+#pragma once
+#include <vector>
+
+#include "platform/core/EngineService.h"
+#include "platform/core/Ref.h"
+
+namespace pg {
+
+class LimbIK;
+class CCDIK;
+
+// Runs the IK solvers after every LateUpdate: limb solvers first, then CCD chains, each kind
+// in the order the solvers awoke, so a frame's result never depends on anything else. The
+// first solver to awake adds the service to the engine.
+class IkService final : public EngineService {
+public:
+    // The engine's IK service, added on first use; null without an engine.
+    static IkService* Get();
+    // The engine's IK service if there is one.
+    static IkService* Find();
+
+    const char* serviceName() const override { return "ik"; }
+
+    void Add(LimbIK* solver);
+    void Add(CCDIK* solver);
+    void Remove(LimbIK* solver);
+    void Remove(CCDIK* solver);
+    size_t limbCount() const { return limbs_.size(); }
+    size_t chainCount() const { return chains_.size(); }
+
+    // CCD chains with fixTransforms get their stored pose back before anything of the frame
+    // reads or moves the bones.
+    void PollInput() override;
+    void AfterLateUpdate() override;
+
+private:
+    std::vector<Ref<LimbIK>> limbs_;
+    std::vector<Ref<CCDIK>> chains_;
+};
+
+}  // namespace pg
