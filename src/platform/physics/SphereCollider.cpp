@@ -1,0 +1,19 @@
+#include "platform/physics/SphereCollider.h"
+
+namespace pg {
+
+void SphereCollider::Reflect(Reflector<SphereCollider>& r) {
+    ReflectBase(r);
+    r.Field("center", &SphereCollider::center);
+    r.Field("radius", &SphereCollider::radius);
+}
+
+ShapeDesc SphereCollider::Describe() const {
+    ShapeDesc d;
+    d.kind = ShapeDesc::Kind::Sphere;
+    d.center = center;
+    d.radius = radius;
+    return d;
+}
+
+}  // namespace pg
