@@ -60,6 +60,23 @@ TEST_F(Transforms, WorldPlacementFollowsParentsAndSetParentKeepsWorldOrLocal) {
     EXPECT_EQ(a->transform()->GetChild(0), c->transform());
 }
 
+TEST_F(Transforms, VersionGrowsWhenAnyAncestorMoves) {
+    GameObject* a = GameObject::Create("a");
+    GameObject* b = GameObject::Create("b");
+    GameObject* c = GameObject::Create("c");
+    b->transform()->SetParent(a->transform());
+    c->transform()->SetParent(b->transform());
+    uint64_t seen = c->transform()->version();
+    a->transform()->SetPosition({1, 0, 0});  // c is stale now and stays so
+    EXPECT_GT(c->transform()->version(), seen);
+    seen = c->transform()->version();
+    a->transform()->SetPosition({2, 0, 0});  // a second move without anyone reading c
+    EXPECT_GT(c->transform()->version(), seen);
+    seen = c->transform()->version();
+    c->transform()->SetParent(nullptr);
+    EXPECT_GT(c->transform()->version(), seen) << "re-parenting never goes back";
+}
+
 TEST_F(Transforms, QueriesSkipInactiveDescendantsUnlessAsked) {
     GameObject* root = GameObject::Create("root");
     GameObject* kid = GameObject::Create("kid");

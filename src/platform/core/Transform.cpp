@@ -36,6 +36,13 @@ void Transform::Refresh() const {
     stale_ = false;
 }
 
+uint64_t Transform::version() const {
+    uint64_t v = 0;
+    for (const Transform* t = this; t; t = t->parent_)
+        v += t->version_;
+    return v;
+}
+
 Vec3 Transform::localEulerAngles() const {
     return math::ToEuler(localRotation_);
 }
@@ -194,6 +201,7 @@ bool Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Vec3 worldPos = position();
     Quat worldRot = rotation();
     Vec3 worldScale = lossyScale();
+    version_ = version();  // MarkStale below then lifts it past the old chain's sum
     DetachFromParent();
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);

@@ -68,8 +68,9 @@ public:
     Transform* Find(std::string_view path) const;
     bool IsChildOf(const Transform* ancestor) const;
 
-    // Bumped whenever the world placement may have changed; cheap change detection.
-    uint64_t version() const { return version_; }
+    // Grows whenever the world placement may have changed, here or in any ancestor: the sum
+    // of the change counters up the chain (re-parenting jumps past the old sum).
+    uint64_t version() const;
 
 private:
     friend class GameObject;
