@@ -1,9 +1,21 @@
 #include "GameTypes.h"
 
+#include "ads/AdsTypes.h"
+#include "feedback/FeedbackTypes.h"
+#include "flow/FlowTypes.h"
 #include "platform/PlatformTypes.h"
+#include "player/PlayerTypes.h"
+#include "progress/ProgressTypes.h"
 
 namespace pg {
 
-void RegisterAllTypes() { RegisterPlatformTypes(); }
+void RegisterAllTypes() {
+    RegisterPlatformTypes();
+    RegisterFlowTypes();
+    RegisterPlayerTypes();
+    RegisterAdsTypes();
+    RegisterFeedbackTypes();
+    RegisterProgressTypes();
+}
 
 }  // namespace pg

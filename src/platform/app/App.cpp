@@ -6,12 +6,20 @@
 #include <memory>
 #include <vector>
 
+#include "platform/app/Application.h"
 #include "platform/app/CommandLine.h"
 #include "platform/app/HeadlessRunner.h"
 #include "platform/app/InputScript.h"
+#include "platform/app/Window.h"
+#include "platform/app/WindowRunner.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/ProjectSettings.h"
+#include "platform/publisher/PublisherSetup.h"
+#include "platform/render/GlRenderBackend.h"
+#include "platform/render/NullRenderBackend.h"
+#include "platform/render/RenderService.h"
+#include "platform/render/Screen.h"
 
 namespace pg {
 
@@ -25,14 +33,18 @@ std::string DefaultDataDir() {
     char* pref = SDL_GetPrefPath("PoseStudio", "posegame");
     std::string dir = pref ? pref : "";
     SDL_free(pref);
-    while (!dir.empty() && dir.back() == '/') dir.pop_back();
+    while (!dir.empty() && dir.back() == '/')
+        dir.pop_back();
     return dir;
 }
 }  // namespace
 
-void App::AddSetupHook(SetupHook hook) { Hooks().push_back(std::move(hook)); }
+void App::AddSetupHook(SetupHook hook) {
+    Hooks().push_back(std::move(hook));
+}
 
 int App::Main(int argc, char** argv, const std::string& defaultAssets) {
+    CommandLine::DeclareOption("--scene-file");
     CommandLine cl;
     std::string error;
     if (!cl.Parse(argc, argv, error)) {
@@ -43,11 +55,15 @@ int App::Main(int argc, char** argv, const std::string& defaultAssets) {
         std::printf("%s", CommandLine::Usage().c_str());
         return 0;
     }
+    // A screenshot needs GL, so it opens a (hidden) window even beside --headless.
+    bool screenshot = cl.Has("--screenshot");
     bool headless = cl.Has("--headless");
+    bool windowed = !headless || screenshot;
     if (cl.Has("--log")) {
         auto sink = std::make_unique<FileLogSink>(cl.Get("--log"));
         if (!sink->IsOpen()) {
-            std::fprintf(stderr, "posegame: cannot write the log file %s\n", cl.Get("--log").c_str());
+            std::fprintf(stderr, "posegame: cannot write the log file %s\n",
+                         cl.Get("--log").c_str());
             return 2;
         }
         Log::AddSink(std::move(sink));
@@ -57,28 +73,77 @@ int App::Main(int argc, char** argv, const std::string& defaultAssets) {
     desc.assetsRoot = cl.Get("--assets", defaultAssets);
     desc.headless = headless;
     desc.dataDir = cl.Has("--data") ? cl.Get("--data") : (headless ? "" : DefaultDataDir());
+    if (cl.Has("--analytics-report")) return PublisherSetup::PrintAnalyticsReport(desc.dataDir);
 
     std::vector<std::string> errors;
     if (!ProjectSettings::Load(desc.assetsRoot, errors)) {
-        for (const auto& e : errors) std::fprintf(stderr, "posegame: %s\n", e.c_str());
+        for (const auto& e : errors)
+            std::fprintf(stderr, "posegame: %s\n", e.c_str());
         return 1;
+    }
+
+    bool ok = true;
+    long width = cl.GetInt("--width", Screen::kDefaultWidth, &ok);
+    long height = cl.GetInt("--height", Screen::kDefaultHeight, &ok);
+    if (!ok || width <= 0 || height <= 0) {
+        std::fprintf(stderr, "posegame: --width and --height take positive whole numbers\n");
+        return 2;
+    }
+
+    // The window (and its GL context) outlives the engine, whose renderer frees GL objects.
+    Window window;
+    if (windowed) {
+        WindowDesc wd;
+        wd.width = static_cast<int>(width);
+        wd.height = static_cast<int>(height);
+        wd.hidden = screenshot;
+        wd.vsync = !screenshot;
+        if (!window.Open(wd, error)) {
+            std::fprintf(stderr, "posegame: %s (use --headless to run without a window)\n",
+                         error.c_str());
+            return 1;
+        }
+        int dw, dh;
+        window.DrawableSize(dw, dh);
+        Screen::SetSize(dw, dh);
+        Application::SetUrlOpener(
+            [](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
+    } else {
+        Screen::SetSize(static_cast<int>(width), static_cast<int>(height));
     }
 
     Engine engine(desc);
     engine.profile().SetEnabled(cl.Has("--profile"));
+    if (windowed) {
+        bool built = true;
+        engine.AddService(std::make_unique<RenderService>(
+            std::make_unique<GlRenderBackend>(window.gles(), &built)));
+        if (!built) {
+            std::fprintf(stderr, "posegame: the renderer's shaders do not build (see the log)\n");
+            return 1;
+        }
+    } else {
+        engine.AddService(std::make_unique<RenderService>(std::make_unique<NullRenderBackend>()));
+    }
+    if (int status = PublisherSetup::Install(engine, cl); status != 0) return status;
     for (auto& hook : Hooks()) {
         if (int status = hook(engine, cl); status != 0) return status;
     }
 
     if (!engine.scenes().LoadBuildList()) {
         std::fprintf(stderr, "posegame: the build list does not load\n");
-        for (const auto& e : engine.scenes().lastErrors()) std::fprintf(stderr, "  %s\n", e.c_str());
+        for (const auto& e : engine.scenes().lastErrors())
+            std::fprintf(stderr, "  %s\n", e.c_str());
         return 1;
     }
     int first = static_cast<int>(cl.GetInt("--scene", 0));
-    if (!engine.scenes().LoadSceneNow(first)) {
+    Scene* firstScene = cl.Has("--scene-file") ? engine.scenes().LoadSceneFile(
+                                                     cl.Get("--scene-file"), LoadSceneMode::Single)
+                                               : engine.scenes().LoadSceneNow(first);
+    if (!firstScene) {
         std::fprintf(stderr, "posegame: the first scene does not load\n");
-        for (const auto& e : engine.scenes().lastErrors()) std::fprintf(stderr, "  %s\n", e.c_str());
+        for (const auto& e : engine.scenes().lastErrors())
+            std::fprintf(stderr, "  %s\n", e.c_str());
         return 1;
     }
 
@@ -87,12 +152,12 @@ int App::Main(int argc, char** argv, const std::string& defaultAssets) {
         std::fprintf(stderr, "posegame: %s\n", error.c_str());
         return 2;
     }
-    bool ok = true;
     long frames = cl.GetInt("--frames", -2, &ok);
     if (!ok) {
         std::fprintf(stderr, "posegame: --frames takes a whole number\n");
         return 2;
     }
+    if (frames == -2 && windowed) frames = screenshot ? 1 : -1;
     if (frames == -2) {
         double seconds = cl.GetDouble("--seconds", 10.0, &ok);
         if (!ok) {
@@ -101,9 +166,19 @@ int App::Main(int argc, char** argv, const std::string& defaultAssets) {
         }
         frames = static_cast<long>(seconds / HeadlessRunner::kFrameSeconds + 0.5);
     }
-    if (!headless) Log::Info("no window backend in this build; running headless");
-    HeadlessRunner runner(engine, std::move(script));
-    int status = runner.Run(frames);
+    int status = 0;
+    if (windowed) {
+        WindowRunOptions options;
+        options.frames = frames;
+        options.fixedStep = screenshot;
+        options.screenshot = cl.Get("--screenshot");
+        options.pauseOnFocusLoss = !screenshot;
+        WindowRunner runner(engine, window);
+        status = runner.Run(options);
+    } else {
+        HeadlessRunner runner(engine, std::move(script));
+        status = runner.Run(frames);
+    }
     if (cl.Has("--profile")) std::printf("%s", engine.profile().ReportText().c_str());
     return status;
 }

@@ -5,6 +5,11 @@
 namespace pg {
 
 void (*Texture::releaseHook)(Texture& texture) = nullptr;
+void (*Texture::readPixelsHook)(Texture& texture, const Vec4& rect, int destX, int destY) = nullptr;
+
+void Texture::ReadPixels(const Vec4& rect, int destX, int destY) {
+    if (readPixelsHook) readPixelsHook(*this, rect, destX, destY);
+}
 
 Texture::Texture(int width, int height, TextureFormat format, bool mipmaps)
     : width_(std::max(width, 1)), height_(std::max(height, 1)), format_(format), mipmaps_(mipmaps) {
@@ -17,9 +22,12 @@ Texture::~Texture() {
 
 int Texture::bytesPerPixel() const {
     switch (format_) {
-        case TextureFormat::RGBA32: return 4;
-        case TextureFormat::RGB24: return 3;
-        case TextureFormat::Alpha8: return 1;
+        case TextureFormat::RGBA32:
+            return 4;
+        case TextureFormat::RGB24:
+            return 3;
+        case TextureFormat::Alpha8:
+            return 1;
     }
     return 4;
 }
@@ -29,9 +37,12 @@ Color Texture::GetPixel(int x, int y) const {
     y = std::clamp(y, 0, height_ - 1);
     const uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * bytesPerPixel()];
     switch (format_) {
-        case TextureFormat::RGBA32: return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
-        case TextureFormat::RGB24: return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1.0f};
-        case TextureFormat::Alpha8: return {1.0f, 1.0f, 1.0f, p[0] / 255.0f};
+        case TextureFormat::RGBA32:
+            return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+        case TextureFormat::RGB24:
+            return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1.0f};
+        case TextureFormat::Alpha8:
+            return {1.0f, 1.0f, 1.0f, p[0] / 255.0f};
     }
     return {};
 }
@@ -39,19 +50,26 @@ Color Texture::GetPixel(int x, int y) const {
 void Texture::SetPixel(int x, int y, const Color& c) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
     uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * bytesPerPixel()];
-    auto byte = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    auto byte = [](float v) {
+        return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+    };
     switch (format_) {
         case TextureFormat::RGBA32:
             p[0] = byte(c.r), p[1] = byte(c.g), p[2] = byte(c.b), p[3] = byte(c.a);
             break;
-        case TextureFormat::RGB24: p[0] = byte(c.r), p[1] = byte(c.g), p[2] = byte(c.b); break;
-        case TextureFormat::Alpha8: p[0] = byte(c.a); break;
+        case TextureFormat::RGB24:
+            p[0] = byte(c.r), p[1] = byte(c.g), p[2] = byte(c.b);
+            break;
+        case TextureFormat::Alpha8:
+            p[0] = byte(c.a);
+            break;
     }
 }
 
 void Texture::Fill(const Color& c) {
     for (int y = 0; y < height_; ++y)
-        for (int x = 0; x < width_; ++x) SetPixel(x, y, c);
+        for (int x = 0; x < width_; ++x)
+            SetPixel(x, y, c);
 }
 
 std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> texture, const Vec4& rect,

@@ -32,6 +32,9 @@ public:
     void SetPixel(int x, int y, const Color& c);
     void Fill(const Color& c);
     void Apply() { ++revision_; }
+    // Copies the rectangle (x, y, width, height) of the active render texture (or the screen)
+    // into this texture with its lower-left corner at (destX, destY); Apply uploads it.
+    void ReadPixels(const Vec4& rect, int destX, int destY);
     uint64_t revision() const { return revision_; }
 
     // Linear filtering by default; pixel art and glyph atlases may want nearest.
@@ -44,6 +47,8 @@ public:
     uint64_t uploadedRevision = 0;
     // Called when the texture dies so the renderer can free its handle.
     static void (*releaseHook)(Texture& texture);
+    // Installed by the renderer; without one ReadPixels leaves the pixels as they are.
+    static void (*readPixelsHook)(Texture& texture, const Vec4& rect, int destX, int destY);
 
 private:
     int width_;

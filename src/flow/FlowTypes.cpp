@@ -1,0 +1,9 @@
+#include "flow/FlowTypes.h"
+
+#include "platform/core/Reflector.h"
+
+namespace pg {
+
+void RegisterFlowTypes() {}
+
+}  // namespace pg

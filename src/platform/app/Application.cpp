@@ -1,0 +1,31 @@
+#include "platform/app/Application.h"
+
+#include "platform/core/Log.h"
+
+#ifndef POSEGAME_VERSION
+#define POSEGAME_VERSION "1.0.0"
+#endif
+
+namespace pg {
+
+std::function<bool(const std::string&)> Application::opener_;
+std::vector<std::string> Application::opened_;
+
+std::string Application::version() {
+    return POSEGAME_VERSION;
+}
+
+void Application::SetUrlOpener(std::function<bool(const std::string&)> opener) {
+    opener_ = std::move(opener);
+}
+
+void Application::OpenURL(const std::string& url) {
+    opened_.push_back(url);
+    if (!opener_) {
+        Log::Info("OpenURL " + url);
+        return;
+    }
+    if (!opener_(url)) Log::Warning("OpenURL: could not open " + url);
+}
+
+}  // namespace pg

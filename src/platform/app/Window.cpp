@@ -1,0 +1,99 @@
+#include "platform/app/Window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "platform/core/Log.h"
+
+namespace pg {
+
+Window::~Window() {
+    Close();
+}
+
+bool Window::Open(const WindowDesc& desc, std::string& error) {
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            error = std::string("no display: ") + SDL_GetError();
+            return false;
+        }
+        ownsVideo_ = true;
+    }
+#if defined(__ANDROID__) || defined(__IPHONEOS__)
+    gles_ = true;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+#else
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+#endif
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+
+    int w = desc.width, h = desc.height;
+    SDL_Rect usable;
+    if (desc.fitToDesktop && !desc.hidden && SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        float scale = std::min({1.0f, 0.92f * usable.w / float(w), 0.92f * usable.h / float(h)});
+        w = std::max(1, int(w * scale));
+        h = std::max(1, int(h * scale));
+    }
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                   (desc.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+    // Multisampling is a nicety: without it the window still opens.
+    for (int samples : {desc.msaaSamples, 0}) {
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+        window_ = SDL_CreateWindow(desc.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                   SDL_WINDOWPOS_CENTERED, w, h, flags);
+        if (!window_) continue;
+        context_ = SDL_GL_CreateContext(static_cast<SDL_Window*>(window_));
+        if (context_) break;
+        SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
+        window_ = nullptr;
+        if (samples == 0) break;
+    }
+    if (!window_ || !context_) {
+        error = std::string("cannot create an OpenGL 3.3 window: ") + SDL_GetError();
+        Close();
+        return false;
+    }
+    SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window_), context_);
+    if (desc.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+    if (!desc.vsync) SDL_GL_SetSwapInterval(0);
+    return true;
+}
+
+void Window::Close() {
+    if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    if (window_) SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
+    context_ = nullptr;
+    window_ = nullptr;
+    if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    ownsVideo_ = false;
+}
+
+void Window::Swap() {
+    if (window_) SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_));
+}
+
+void Window::DrawableSize(int& width, int& height) const {
+    width = height = 1;
+    if (window_) SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(window_), &width, &height);
+}
+
+void Window::LogicalSize(int& width, int& height) const {
+    width = height = 1;
+    if (window_) SDL_GetWindowSize(static_cast<SDL_Window*>(window_), &width, &height);
+}
+
+uint32_t Window::id() const {
+    return window_ ? SDL_GetWindowID(static_cast<SDL_Window*>(window_)) : 0;
+}
+
+}  // namespace pg

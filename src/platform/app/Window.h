@@ -1,0 +1,46 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace pg {
+
+struct WindowDesc {
+    std::string title = "Pose";
+    int width = 540;  // logical size; portrait like a phone
+    int height = 1170;
+    bool hidden = false;
+    // Shrinks the window to fit the desktop (keeping its shape); off for hidden windows.
+    bool fitToDesktop = true;
+    bool vsync = true;
+    int msaaSamples = 4;
+};
+
+// An SDL window with an OpenGL 3.3 core context (GLES 3.0 on phones), high-DPI aware.
+class Window {
+public:
+    Window() = default;
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // False with the reason in error when there is no display or no suitable GL.
+    bool Open(const WindowDesc& desc, std::string& error);
+    void Close();
+    bool isOpen() const { return window_ != nullptr; }
+    bool gles() const { return gles_; }
+
+    void Swap();
+    // The drawable in pixels and the window in logical units (they differ on high-DPI screens).
+    void DrawableSize(int& width, int& height) const;
+    void LogicalSize(int& width, int& height) const;
+    void* sdlWindow() const { return window_; }
+    uint32_t id() const;
+
+private:
+    void* window_ = nullptr;
+    void* context_ = nullptr;
+    bool gles_ = false;
+    bool ownsVideo_ = false;
+};
+
+}  // namespace pg

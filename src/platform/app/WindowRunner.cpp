@@ -1,0 +1,110 @@
+#include "platform/app/WindowRunner.h"
+
+#include <SDL.h>
+
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#include <stb_image_write.h>
+#pragma GCC diagnostic pop
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "platform/app/Window.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/render/Screen.h"
+#include "platform/render/Texture.h"
+
+namespace pg {
+
+void WindowRunner::SetPaused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    if (paused) input_.Reset();
+    engine_.NotifyApplicationPause(paused);
+}
+
+void WindowRunner::PumpEvents(const WindowRunOptions& options) {
+    SDL_Event e;
+    std::vector<PointerEvent> pointer;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) quit_ = true;
+        if (e.type == SDL_WINDOWEVENT && e.window.windowID == window_.id()) {
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+            if (options.pauseOnFocusLoss && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                lifecycle_.Post(true);
+            if (options.pauseOnFocusLoss && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+                lifecycle_.Post(false);
+        }
+        if (!paused_) input_.Translate(e, pointer);
+    }
+    for (const auto& p : pointer)
+        engine_.input().Queue(p);
+    if (int change = lifecycle_.TakeChange(); change >= 0) SetPaused(change == 1);
+}
+
+int WindowRunner::Run(const WindowRunOptions& options) {
+    int failedBefore = engine_.scenes().failedLoads();
+    Uint64 last = SDL_GetPerformanceCounter();
+    const double freq = double(SDL_GetPerformanceFrequency());
+    while (!quit_ && (options.frames < 0 || frames_ < options.frames)) {
+        int ww, wh, dw, dh;
+        window_.LogicalSize(ww, wh);
+        window_.DrawableSize(dw, dh);
+        input_.SetSizes(ww, wh, dw, dh);
+        Screen::SetSize(dw, dh);
+        PumpEvents(options);
+        if (paused_) {
+            // Nothing steps while the app is away; the clock restarts on return.
+            SDL_WaitEventTimeout(nullptr, 100);
+            last = SDL_GetPerformanceCounter();
+            continue;
+        }
+        Uint64 now = SDL_GetPerformanceCounter();
+        float dt = options.fixedStep ? 1.0f / 60.0f : float(double(now - last) / freq);
+        last = now;
+        engine_.Frame(dt);
+        ++frames_;
+        if (engine_.scenes().failedLoads() > failedBefore) {
+            std::fprintf(stderr, "posegame: a scene failed to load at frame %ld:\n", frames_);
+            for (const auto& err : engine_.scenes().lastErrors())
+                std::fprintf(stderr, "  %s\n", err.c_str());
+            return 1;
+        }
+        bool lastFrame = options.frames >= 0 && frames_ >= options.frames;
+        if (lastFrame && !options.screenshot.empty()) {
+            std::string error;
+            if (!WriteScreenshot(options.screenshot, dw, dh, error)) {
+                std::fprintf(stderr, "posegame: %s\n", error.c_str());
+                return 1;
+            }
+            Log::Info("screenshot written to " + options.screenshot);
+        }
+        window_.Swap();
+    }
+    return 0;
+}
+
+bool WindowRunner::WriteScreenshot(const std::string& path, int width, int height,
+                                   std::string& error) {
+    if (!Texture::readPixelsHook) {
+        error = "cannot take a screenshot without a renderer";
+        return false;
+    }
+    Texture shot(width, height, TextureFormat::RGB24);
+    shot.ReadPixels(Vec4(0, 0, width, height), 0, 0);
+    // Texture rows run bottom to top; PNG rows top to bottom.
+    stbi_flip_vertically_on_write(1);
+    if (!stbi_write_png(path.c_str(), width, height, 3, shot.pixels().data(), width * 3)) {
+        error = "cannot write the screenshot " + path;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace pg

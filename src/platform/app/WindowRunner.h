@@ -1,0 +1,46 @@
+#pragma once
+#include <string>
+
+#include "platform/app/AppLifecycle.h"
+#include "platform/app/SdlInput.h"
+
+namespace pg {
+
+class Engine;
+class Window;
+
+struct WindowRunOptions {
+    long frames = -1;  // -1 runs until the window closes
+    // Steps a fixed 1/60 s per frame instead of the wall clock (repeatable screenshots).
+    bool fixedStep = false;
+    std::string screenshot;  // PNG written from the last frame when set
+    // Desktop windows pause when they lose focus; a hidden screenshot window must not.
+    bool pauseOnFocusLoss = true;
+};
+
+// The frame loop of a windowed run: pumps SDL events into the engine's input, follows the
+// window's size, pauses while the app is in the background, frames on real time and swaps.
+class WindowRunner {
+public:
+    WindowRunner(Engine& engine, Window& window) : engine_(engine), window_(window) {}
+    // Exit status: 0 clean, 1 when a scene fails to load or the screenshot cannot be written.
+    int Run(const WindowRunOptions& options);
+    long framesRun() const { return frames_; }
+
+    // Reads the screen of the frame just drawn into a PNG.
+    static bool WriteScreenshot(const std::string& path, int width, int height, std::string& error);
+
+private:
+    void PumpEvents(const WindowRunOptions& options);
+    void SetPaused(bool paused);
+
+    Engine& engine_;
+    Window& window_;
+    SdlInput input_;
+    AppLifecycle lifecycle_;
+    bool quit_ = false;
+    bool paused_ = false;
+    long frames_ = 0;
+};
+
+}  // namespace pg

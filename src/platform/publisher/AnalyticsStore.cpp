@@ -1,0 +1,279 @@
+#include "platform/publisher/AnalyticsStore.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <map>
+
+#include "platform/core/Log.h"
+
+namespace pg {
+
+namespace {
+bool Exec(sqlite3* db, const char* sql, std::string& reason) {
+    char* err = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+        reason = err ? err : sqlite3_errmsg(db);
+        sqlite3_free(err);
+        return false;
+    }
+    return true;
+}
+
+std::string UtcNow() {
+    auto now = std::chrono::system_clock::now();
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
+    std::time_t seconds = static_cast<std::time_t>(ms / 1000);
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900,
+                  utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec,
+                  static_cast<int>(ms % 1000));
+    return text;
+}
+
+std::string Text(sqlite3_stmt* stmt, int column) {
+    const unsigned char* t = sqlite3_column_text(stmt, column);
+    return t ? reinterpret_cast<const char*>(t) : "";
+}
+
+constexpr const char* kSelect =
+    "SELECT time, event, level, completed, score, properties FROM events ORDER BY id";
+
+bool ReadRows(sqlite3* db, std::vector<AnalyticsStore::Row>& rows, std::string& error) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, kSelect, -1, &stmt, nullptr) != SQLITE_OK) {
+        error = sqlite3_errmsg(db);
+        return false;
+    }
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        AnalyticsStore::Row row;
+        row.time = Text(stmt, 0);
+        row.event = Text(stmt, 1);
+        row.level = Text(stmt, 2);
+        if (sqlite3_column_type(stmt, 3) != SQLITE_NULL)
+            row.completed = sqlite3_column_int(stmt, 3) != 0;
+        if (sqlite3_column_type(stmt, 4) != SQLITE_NULL) row.score = sqlite3_column_double(stmt, 4);
+        row.properties = Text(stmt, 5);
+        rows.push_back(std::move(row));
+    }
+    if (rc != SQLITE_DONE) error = sqlite3_errmsg(db);
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_DONE;
+}
+}  // namespace
+
+AnalyticsStore::AnalyticsStore(const std::string& dataDir) {
+    std::string reason;
+    if (dataDir.empty()) {
+        Open(":memory:", reason);
+        return;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    path_ = dataDir + "/" + kFileName;
+    if (Open(path_, reason)) return;
+    MoveAside(reason);
+    if (Open(path_, reason)) return;
+    Log::Error("analytics: cannot create " + path_ + " (" + reason +
+               "); keeping events in memory for this run");
+    path_.clear();
+    Open(":memory:", reason);
+}
+
+AnalyticsStore::~AnalyticsStore() {
+    Close();
+}
+
+void AnalyticsStore::Close() {
+    sqlite3_finalize(insert_);
+    insert_ = nullptr;
+    if (db_) sqlite3_close(db_);
+    db_ = nullptr;
+}
+
+bool AnalyticsStore::Open(const std::string& path, std::string& reason) {
+    Close();
+    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
+        reason = db_ ? sqlite3_errmsg(db_) : "out of memory";
+        Close();
+        return false;
+    }
+    sqlite3_busy_timeout(db_, 2000);
+    bool ok = Exec(db_, "PRAGMA journal_mode=WAL", reason) &&
+              Exec(db_, "PRAGMA synchronous=FULL", reason);
+    if (ok) {
+        sqlite3_stmt* check = nullptr;
+        ok = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr) == SQLITE_OK &&
+             sqlite3_step(check) == SQLITE_ROW;
+        if (ok && Text(check, 0) != "ok") {
+            reason = "quick_check: " + Text(check, 0);
+            ok = false;
+        } else if (!ok) {
+            reason = sqlite3_errmsg(db_);
+        }
+        sqlite3_finalize(check);
+    }
+    ok = ok && Exec(db_,
+                    "CREATE TABLE IF NOT EXISTS events ("
+                    "id INTEGER PRIMARY KEY, time TEXT NOT NULL, event TEXT NOT NULL, "
+                    "level TEXT NOT NULL, completed INTEGER, score REAL, "
+                    "properties TEXT NOT NULL DEFAULT '{}')",
+                    reason);
+    // A table of that name but another shape is as unusable as a corrupt file.
+    if (ok && sqlite3_prepare_v2(db_,
+                                 "INSERT INTO events (time, event, level, completed, score, "
+                                 "properties) VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+                                 -1, &insert_, nullptr) != SQLITE_OK) {
+        reason = sqlite3_errmsg(db_);
+        ok = false;
+    }
+    if (!ok) {
+        if (reason.empty()) reason = sqlite3_errmsg(db_);
+        Close();
+    }
+    return ok;
+}
+
+void AnalyticsStore::MoveAside(const std::string& reason) {
+    std::string aside = path_ + ".broken-" + std::to_string(std::time(nullptr));
+    std::error_code ec;
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        std::string from = path_ + suffix;
+        if (std::filesystem::exists(from, ec)) std::filesystem::rename(from, aside + suffix, ec);
+    }
+    movedAside_ = aside;
+    Log::Error("analytics at " + path_ + " could not be used (" + reason + "); moved aside to " +
+               aside + " and starting afresh");
+}
+
+void AnalyticsStore::RecordStarted(const std::string& level, const EventProperties& properties) {
+    Insert(kGameStarted, level, std::nullopt, std::nullopt, properties);
+}
+
+void AnalyticsStore::RecordFinished(bool completed, float score, const std::string& level,
+                                    const EventProperties& properties) {
+    std::optional<double> s;
+    if (std::isfinite(score)) s = score;
+    Insert(kGameFinished, level, completed, s, properties);
+}
+
+void AnalyticsStore::Insert(const char* event, const std::string& level,
+                            std::optional<bool> completed, std::optional<double> score,
+                            const EventProperties& properties) {
+    if (!insert_) return;
+    Json props = Json::object();
+    for (const auto& [key, value] : properties)
+        props[key] = value;
+    // Replace keeps a stray byte in a property from losing the whole event.
+    std::string propsText = props.dump(-1, ' ', false, Json::error_handler_t::replace);
+    std::string time = UtcNow();
+    sqlite3_reset(insert_);
+    sqlite3_clear_bindings(insert_);
+    sqlite3_bind_text(insert_, 1, time.c_str(), static_cast<int>(time.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(insert_, 2, event, -1, SQLITE_STATIC);
+    sqlite3_bind_text(insert_, 3, level.c_str(), static_cast<int>(level.size()), SQLITE_TRANSIENT);
+    if (completed) sqlite3_bind_int(insert_, 4, *completed ? 1 : 0);
+    if (score) sqlite3_bind_double(insert_, 5, *score);
+    sqlite3_bind_text(insert_, 6, propsText.c_str(), static_cast<int>(propsText.size()),
+                      SQLITE_TRANSIENT);
+    if (sqlite3_step(insert_) != SQLITE_DONE) {
+        Log::Error(std::string("analytics: could not record ") + event + " of level " + level +
+                   ": " + sqlite3_errmsg(db_));
+    }
+    sqlite3_reset(insert_);
+}
+
+std::vector<AnalyticsStore::Row> AnalyticsStore::ReadAll() {
+    std::vector<Row> rows;
+    std::string error;
+    if (db_ && !ReadRows(db_, rows, error)) Log::Error("analytics: reading events: " + error);
+    return rows;
+}
+
+bool AnalyticsStore::ReadFile(const std::string& path, std::vector<Row>& rows, std::string& error) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        error = "no analytics file at " + path;
+        return false;
+    }
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK;
+    if (ok) {
+        sqlite3_busy_timeout(db, 2000);
+        ok = ReadRows(db, rows, error);
+    } else {
+        error = db ? sqlite3_errmsg(db) : "out of memory";
+    }
+    if (!ok) error = path + ": " + error;
+    sqlite3_close(db);
+    return ok;
+}
+
+std::vector<AnalyticsStore::LevelFunnel> AnalyticsStore::Funnel(const std::vector<Row>& rows) {
+    std::map<std::string, LevelFunnel> byLevel;
+    for (const auto& row : rows) {
+        LevelFunnel& f = byLevel[row.level];
+        f.level = row.level;
+        if (row.event == kGameStarted) {
+            ++f.started;
+            continue;
+        }
+        if (row.event != kGameFinished) continue;
+        Json props = Json::parse(row.properties, nullptr, false);
+        bool skipped = props.is_object() && props.value("Skipped", Json(false)) == Json(true);
+        if (skipped) {
+            ++f.skipped;
+        } else if (row.completed.value_or(false)) {
+            ++f.completed;
+        } else {
+            ++f.failed;
+        }
+        if (row.score) {
+            f.scoreSum += *row.score;
+            ++f.scored;
+        }
+    }
+    std::vector<LevelFunnel> out;
+    for (auto& [level, f] : byLevel)
+        out.push_back(f);
+    auto number = [](const std::string& s, long& n) {
+        char* end = nullptr;
+        n = std::strtol(s.c_str(), &end, 10);
+        return !s.empty() && *end == '\0';
+    };
+    std::stable_sort(out.begin(), out.end(), [&](const LevelFunnel& a, const LevelFunnel& b) {
+        long na = 0, nb = 0;
+        bool ia = number(a.level, na), ib = number(b.level, nb);
+        if (ia != ib) return ia;
+        return ia ? na < nb : a.level < b.level;
+    });
+    return out;
+}
+
+std::string AnalyticsStore::FunnelText(const std::vector<LevelFunnel>& funnel) {
+    std::string out = "level     started  completed  failed  skipped  mean score\n";
+    char line[160];
+    for (const auto& f : funnel) {
+        std::string score = f.scored ? "" : "-";
+        if (f.scored) {
+            char s[32];
+            std::snprintf(s, sizeof s, "%.3f", f.meanScore());
+            score = s;
+        }
+        std::snprintf(line, sizeof line, "%-9s %7d  %9d  %6d  %7d  %10s\n", f.level.c_str(),
+                      f.started, f.completed, f.failed, f.skipped, score.c_str());
+        out += line;
+    }
+    return out;
+}
+
+}  // namespace pg

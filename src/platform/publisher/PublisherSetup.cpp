@@ -1,0 +1,71 @@
+#include "platform/publisher/PublisherSetup.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "platform/app/CommandLine.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/publisher/AnalyticsStore.h"
+#include "platform/publisher/HeadlessAdPresenter.h"
+#include "platform/publisher/LocalPublisherServices.h"
+#include "platform/publisher/ScreenAdPresenter.h"
+#include "platform/publisher/Tessaly.h"
+
+namespace pg {
+
+void PublisherSetup::DeclareOptions() {
+    CommandLine::DeclareOption(kOption);
+}
+
+int PublisherSetup::Install(Engine& engine, const CommandLine& commandLine) {
+    LocalPublisherConfig config;
+    std::vector<std::string> errors;
+    config.Load(engine.assetsRoot(), errors);
+    // The asset file is ours: a slip in it is logged and its defaults kept.
+    for (const auto& e : errors)
+        Log::Error("publisher services: " + e);
+    errors.clear();
+    if (commandLine.Has(kOption)) {
+        config.ApplyOverrides(commandLine.Get(kOption), errors);
+        if (!errors.empty()) {
+            for (const auto& e : errors)
+                std::fprintf(stderr, "posegame: %s\n", e.c_str());
+            return 2;
+        }
+    }
+    if (commandLine.Has("--cohort")) {
+        config.hasCohortOverride = true;
+        config.cohortOverride = commandLine.Get("--cohort");
+    }
+    // A screenshot draws even beside --headless, and then the panels must show.
+    bool onScreen = !engine.desc().headless || commandLine.Has("--screenshot");
+    std::unique_ptr<AdPresenter> presenter;
+    if (!onScreen) {
+        presenter = std::make_unique<HeadlessAdPresenter>(config.headlessPolicy,
+                                                          config.headlessCloseAfterSeconds);
+    } else {
+        presenter = std::make_unique<ScreenAdPresenter>(config.bannerHeight);
+    }
+    Tessaly::Install(engine,
+                     std::make_unique<LocalPublisherServices>(
+                         config, engine.settings(), engine.desc().dataDir, std::move(presenter)));
+    return 0;
+}
+
+int PublisherSetup::PrintAnalyticsReport(const std::string& dataDir) {
+    if (dataDir.empty()) {
+        std::fprintf(stderr, "posegame: --analytics-report needs --data DIR\n");
+        return 2;
+    }
+    std::vector<AnalyticsStore::Row> rows;
+    std::string error;
+    if (!AnalyticsStore::ReadFile(dataDir + "/" + AnalyticsStore::kFileName, rows, error)) {
+        std::fprintf(stderr, "posegame: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("%s", AnalyticsStore::FunnelText(AnalyticsStore::Funnel(rows)).c_str());
+    return 0;
+}
+
+}  // namespace pg

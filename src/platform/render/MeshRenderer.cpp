@@ -1,0 +1,10 @@
+#include "platform/render/MeshRenderer.h"
+
+namespace pg {
+
+void MeshRenderer::Reflect(Reflector<MeshRenderer>& r) {
+    r.Base<Renderer>();
+    r.Field("mesh", &MeshRenderer::meshKind);
+}
+
+}  // namespace pg

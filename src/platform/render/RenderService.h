@@ -1,0 +1,43 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "platform/core/EngineService.h"
+#include "platform/render/RenderBackend.h"
+
+namespace pg {
+
+class Camera;
+
+// The render stage: every enabled camera in depth order (those with a target texture draw
+// into it), then the UI lists of every UiDrawSource by sorting order. The backend does the
+// drawing; this side gathers what each camera sees.
+class RenderService : public EngineService {
+public:
+    static RenderService* instance;
+
+    explicit RenderService(std::unique_ptr<RenderBackend> backend);
+    ~RenderService() override;
+    const char* serviceName() const override { return "render"; }
+
+    void Render() override;
+    // Draws one camera now (Camera::Render).
+    void RenderCamera(Camera& camera);
+    // What one camera would draw this moment, without drawing it.
+    void BuildFrame(const Camera& camera, CameraFrame& frame) const;
+
+    RenderBackend& backend() { return *backend_; }
+    const RenderStats& lastFrame() const { return last_; }
+    // Draw calls submitted since the service began, every pass counted.
+    uint64_t totalDraws() const { return totalDraws_ + current_.total(); }
+
+private:
+    std::unique_ptr<RenderBackend> backend_;
+    RenderStats current_;
+    RenderStats last_;
+    uint64_t totalDraws_ = 0;
+    CameraFrame scratch_;
+    std::vector<const UiDrawList*> uiScratch_;
+};
+
+}  // namespace pg

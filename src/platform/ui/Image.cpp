@@ -1,0 +1,103 @@
+#include "platform/ui/Image.h"
+
+#include <vector>
+
+#include "platform/core/Reflector.h"
+#include "platform/core/Transform.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiGeometry.h"
+
+namespace pg {
+
+void Image::Reflect(Reflector<Image>& r) {
+    r.Base<Graphic>();
+    r.Field("type", &Image::type);
+    r.Field("fillMethod", &Image::fillMethod);
+    r.Field("fillOrigin", &Image::fillOrigin);
+    r.Field("fillClockwise", &Image::fillClockwise);
+    r.Field("fillAmount", &Image::fillAmount_).Range(0.0f, 1.0f);
+    r.Field("cornerRadius", &Image::cornerRadius);
+}
+
+namespace {
+
+// The boundary of rect r hit by a ray from its centre at angle a (radians).
+Vec2 RectBoundary(const Rect& r, float a) {
+    Vec2 d(std::cos(a), std::sin(a));
+    Vec2 half = r.size() * 0.5f;
+    float tx = std::abs(d.x) > 1e-6f ? half.x / std::abs(d.x) : 1e30f;
+    float ty = std::abs(d.y) > 1e-6f ? half.y / std::abs(d.y) : 1e30f;
+    return r.center() + d * std::min(tx, ty);
+}
+
+// The filled wedge: centre, the start of the sweep, every rect corner it passes, its end.
+std::vector<Vec2> RadialPolygon(const Rect& r, int origin, bool clockwise, float amount) {
+    const float starts[4] = {-0.5f * math::kPi, 0.0f, 0.5f * math::kPi, math::kPi};
+    float start = starts[std::clamp(origin, 0, 3)];
+    float sweep = 2.0f * math::kPi * amount * (clockwise ? -1.0f : 1.0f);
+    std::vector<float> angles = {start};
+    Vec2 half = r.size() * 0.5f;
+    float cornerAngles[4] = {std::atan2(-half.y, half.x), std::atan2(half.y, half.x),
+                             std::atan2(half.y, -half.x), std::atan2(-half.y, -half.x)};
+    std::vector<float> inside;
+    for (float c : cornerAngles) {
+        // Offset of the corner from the start along the sweep direction, in [0, 2pi).
+        float off = clockwise ? start - c : c - start;
+        off = std::fmod(off + 4.0f * math::kPi, 2.0f * math::kPi);
+        if (off > 1e-5f && off < std::abs(sweep)) inside.push_back(off);
+    }
+    std::sort(inside.begin(), inside.end());
+    for (float off : inside)
+        angles.push_back(start + (clockwise ? -off : off));
+    angles.push_back(start + sweep);
+    std::vector<Vec2> points = {r.center()};
+    for (float a : angles)
+        points.push_back(RectBoundary(r, a));
+    return points;
+}
+
+}  // namespace
+
+void Image::Populate(UiDrawList& list, const UiBuildContext& ctx) {
+    (void)ctx;
+    RectTransform* rt = rectTransform();
+    if (!rt) return;
+    Rect r = rt->rect();
+    if (r.width <= 0 || r.height <= 0) return;
+
+    UiShapeBuilder b;
+    b.localToWorld = transform()->localToWorldMatrix();
+    b.uvRect = r;
+    float pixelsPerUnit = std::abs(transform()->lossyScale().x);
+    b.feather = pixelsPerUnit > 1e-6f ? 1.0f / pixelsPerUnit : 1.0f;
+    if (sprite && sprite->texture) {
+        const Texture& tex = *sprite->texture;
+        b.texture = &tex;
+        Vec2 texSize(static_cast<float>(tex.width()), static_cast<float>(tex.height()));
+        b.uvMin = Vec2(sprite->rect.x, sprite->rect.y) / texSize;
+        b.uvMax = Vec2(sprite->rect.x + sprite->rect.z, sprite->rect.y + sprite->rect.w) / texSize;
+    }
+    Color c = drawColor();
+    if (c.a <= 0.0f) return;
+
+    if (type == Type::Simple) return b.AddRoundedRect(list, r, cornerRadius, c);
+
+    float amount = fillAmount();
+    if (amount <= 0.0f) return;
+    Rect filled = r;
+    switch (fillMethod) {
+        case FillMethod::Horizontal:
+            filled.width = r.width * amount;
+            if (fillOrigin == 1) filled.x = r.x + r.width - filled.width;
+            return b.AddRoundedRect(list, filled, cornerRadius, c);
+        case FillMethod::Vertical:
+            filled.height = r.height * amount;
+            if (fillOrigin == 1) filled.y = r.y + r.height - filled.height;
+            return b.AddRoundedRect(list, filled, cornerRadius, c);
+        case FillMethod::Radial360:
+            if (amount >= 1.0f) return b.AddRect(list, r, c);
+            return b.AddConvex(list, RadialPolygon(r, fillOrigin, fillClockwise, amount), c);
+    }
+}
+
+}  // namespace pg

@@ -1,0 +1,48 @@
+#pragma once
+#include "platform/core/Component.h"
+#include "platform/core/Enum.h"
+#include "platform/core/Math.h"
+#include "platform/ui/Rect.h"
+
+namespace pg {
+
+// The rectangle of a UI object, laid out in its parent's rectangle by anchors (fractions of
+// the parent), a pivot (fraction of itself), an anchored position (pivot from the anchor
+// point) and a size delta (size beyond the anchors' span).
+//
+// Every object already has a Transform, and Transform is final, so this sits beside it and
+// drives the Transform's local x and y; rotation, scale and z stay the Transform's own. The
+// canvas re-applies the layout of its whole tree before pointer events and before drawing;
+// ApplyLayout does one object at once for code that reads positions right after a change.
+class RectTransform : public Component {
+    PG_COMPONENT(RectTransform)
+public:
+    static void Reflect(Reflector<RectTransform>& r);
+
+    enum class Axis { Horizontal, Vertical };
+    PG_ENUM_NAMES(Axis, Axis::Horizontal, Axis::Vertical)
+
+    Vec2 anchorMin{0.5f, 0.5f};
+    Vec2 anchorMax{0.5f, 0.5f};
+    Vec2 pivot{0.5f, 0.5f};
+    Vec2 anchoredPosition{0.0f};
+    Vec2 sizeDelta{100.0f, 100.0f};
+
+    // The rectangle in this object's local space (the pivot is the origin).
+    Rect rect() const;
+    // The parent's local rectangle; empty when the parent has no RectTransform.
+    Rect parentRect() const;
+    RectTransform* parentRectTransform() const;
+    // Corners in screen pixels, counter-clockwise from bottom left.
+    void GetWorldCorners(Vec2 out[4]) const;
+    // Screen pixels to this rectangle's local space, and the hit test that uses it.
+    Vec2 ScreenToLocal(const Vec2& screen) const;
+    bool ContainsScreenPoint(const Vec2& screen) const;
+
+    // Sets the size along one axis as seen, keeping the anchors.
+    void SetSizeWithCurrentAnchors(Axis axis, float size);
+    // Places the Transform from the parent's rectangle (no-op without a parent rectangle).
+    void ApplyLayout();
+};
+
+}  // namespace pg
