@@ -19,6 +19,8 @@ run_suite "$root/build"
 echo "== sanitizer build (ASan + UBSan)"
 "$root/scripts/build.sh" "$root/build-asan" -DPOSEGAME_SANITIZE=ON -DPOSEGAME_BENCH=OFF -DPOSEGAME_WERROR=ON
 echo "== sanitizer tests"
+# The GL driver and D-Bus keep a few allocations for the process; tests/lsan.supp names them.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0" \
   run_suite "$root/build-asan"
 echo "== all tests passed"

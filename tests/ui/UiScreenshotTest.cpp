@@ -19,11 +19,6 @@ namespace {
 class UiScreenshotTest : public UiTest {
 protected:
     void SetUp() override {
-#if defined(__SANITIZE_ADDRESS__)
-        // Mesa and D-Bus leak a few allocations per window, in dlopened code that no
-        // suppression can name; the same drawing code runs under ASan in the headless tests.
-        GTEST_SKIP() << "GL drivers leak under LeakSanitizer";
-#endif
         WindowDesc wd;
         wd.width = 270;
         wd.height = 585;

@@ -3,10 +3,35 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
+#if defined(__SANITIZE_ADDRESS__) && defined(__linux__)
+#include <dlfcn.h>
+#include <link.h>
+#endif
 
 #include "platform/core/Log.h"
 
 namespace pg {
+
+namespace {
+// Sanitizer builds only: the GL driver keeps a few allocations for the process and is
+// unloaded before the leak check runs, which leaves frames no suppression can name. Keeping
+// the driver's libraries loaded lets tests/lsan.supp name them.
+void PinGraphicsDrivers() {
+#if defined(__SANITIZE_ADDRESS__) && defined(__linux__)
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            const char* path = info->dlpi_name;
+            if (path && (std::strstr(path, "/dri/") || std::strstr(path, "libgallium") ||
+                         std::strstr(path, "libLLVM") || std::strstr(path, "libGLX_mesa"))) {
+                dlopen(path, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            }
+            return 0;
+        },
+        nullptr);
+#endif
+}
+}  // namespace
 
 Window::~Window() {
     Close();
@@ -64,6 +89,7 @@ bool Window::Open(const WindowDesc& desc, std::string& error) {
         return false;
     }
     SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window_), context_);
+    PinGraphicsDrivers();
     if (desc.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
     if (!desc.vsync) SDL_GL_SetSwapInterval(0);
     return true;
