@@ -2,114 +2,40 @@
 
 #include <sqlite3.h>
 
-#include <cstdio>
-#include <ctime>
-#include <filesystem>
-
 #include "platform/core/Log.h"
 
 namespace pg {
 
-namespace {
-bool Exec(sqlite3* db, const char* sql, std::string& reason) {
-    char* err = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-        reason = err ? err : sqlite3_errmsg(db);
-        sqlite3_free(err);
-        return false;
-    }
-    return true;
-}
-}  // namespace
-
-StoredSettings::StoredSettings(const std::string& dataDir) {
-    std::string reason;
-    if (dataDir.empty()) {
-        Open(":memory:", reason);
-        return;
-    }
-    std::error_code ec;
-    std::filesystem::create_directories(dataDir, ec);
-    path_ = dataDir + "/" + kFileName;
-    if (Open(path_, reason)) return;
-    MoveAside(reason);
-    if (Open(path_, reason)) return;
-    Log::Error("stored settings: cannot create " + path_ + " (" + reason +
-               "); keeping settings in memory for this run");
-    path_.clear();
-    Open(":memory:", reason);
+StoredSettings::StoredSettings(const std::string& dataDir)
+    : database_(
+          "stored settings", [this](sqlite3* db, std::string& reason) { return Setup(db, reason); },
+          [this] { Finalize(); }) {
+    database_.Open(dataDir, kFileName);
 }
 
-StoredSettings::~StoredSettings() {
-    Close();
+StoredSettings::~StoredSettings() = default;
+
+bool StoredSettings::Setup(sqlite3* db, std::string& reason) {
+    db_ = db;
+    return DurableDatabase::Exec(db,
+                                 "CREATE TABLE IF NOT EXISTS settings ("
+                                 "key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)",
+                                 reason) &&
+           Prepare(&select_, "SELECT kind, value FROM settings WHERE key = ?1") &&
+           Prepare(&upsert_,
+                   "INSERT INTO settings (key, kind, value) VALUES (?1, ?2, ?3) "
+                   "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value");
 }
 
-void StoredSettings::Close() {
+void StoredSettings::Finalize() {
     sqlite3_finalize(select_);
     sqlite3_finalize(upsert_);
     select_ = upsert_ = nullptr;
-    if (db_) sqlite3_close(db_);
     db_ = nullptr;
-}
-
-bool StoredSettings::Open(const std::string& path, std::string& reason) {
-    Close();
-    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK) {
-        reason = db_ ? sqlite3_errmsg(db_) : "out of memory";
-        Close();
-        return false;
-    }
-    sqlite3_busy_timeout(db_, 2000);
-    bool ok = Exec(db_, "PRAGMA journal_mode=WAL", reason) &&
-              Exec(db_, "PRAGMA synchronous=FULL", reason);
-    if (ok) {
-        sqlite3_stmt* check = nullptr;
-        ok = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr) == SQLITE_OK;
-        if (ok && sqlite3_step(check) == SQLITE_ROW) {
-            const char* result = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
-            if (!result || std::string(result) != "ok") {
-                reason = std::string("quick_check: ") + (result ? result : "no answer");
-                ok = false;
-            }
-        } else if (ok) {
-            reason = sqlite3_errmsg(db_);
-            ok = false;
-        } else {
-            reason = sqlite3_errmsg(db_);
-        }
-        sqlite3_finalize(check);
-    }
-    ok = ok && Exec(db_,
-                    "CREATE TABLE IF NOT EXISTS settings ("
-                    "key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)",
-                    reason);
-    ok = ok && Prepare(&select_, "SELECT kind, value FROM settings WHERE key = ?1");
-    ok = ok &&
-         Prepare(&upsert_,
-                 "INSERT INTO settings (key, kind, value) VALUES (?1, ?2, ?3) "
-                 "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value");
-    if (!ok) {
-        if (reason.empty()) reason = sqlite3_errmsg(db_);
-        Close();
-    }
-    return ok;
 }
 
 bool StoredSettings::Prepare(sqlite3_stmt** stmt, const char* sql) {
     return sqlite3_prepare_v2(db_, sql, -1, stmt, nullptr) == SQLITE_OK;
-}
-
-void StoredSettings::MoveAside(const std::string& reason) {
-    std::string aside = path_ + ".broken-" + std::to_string(std::time(nullptr));
-    std::error_code ec;
-    for (const char* suffix : {"", "-wal", "-shm"}) {
-        std::string from = path_ + suffix;
-        if (std::filesystem::exists(from, ec)) std::filesystem::rename(from, aside + suffix, ec);
-    }
-    movedAside_ = aside;
-    Log::Error("stored settings at " + path_ + " could not be used (" + reason +
-               "); moved aside to " + aside + " and starting afresh");
 }
 
 void StoredSettings::Report(const std::string& what) {
@@ -214,7 +140,8 @@ void StoredSettings::DeleteKey(const std::string& key) {
 
 void StoredSettings::DeleteAll() {
     std::string reason;
-    if (!db_ || !Exec(db_, "DELETE FROM settings", reason)) Report("deleting every key");
+    if (!db_ || !DurableDatabase::Exec(db_, "DELETE FROM settings", reason))
+        Report("deleting every key");
 }
 
 }  // namespace pg

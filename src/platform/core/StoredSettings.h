@@ -1,7 +1,8 @@
 #pragma once
 #include <string>
 
-struct sqlite3;
+#include "platform/core/DurableDatabase.h"
+
 struct sqlite3_stmt;
 
 namespace pg {
@@ -29,30 +30,28 @@ public:
     void DeleteKey(const std::string& key);
     void DeleteAll();
 
-    const std::string& path() const { return path_; }
-    bool inMemory() const { return path_.empty(); }
+    const std::string& path() const { return database_.path(); }
+    bool inMemory() const { return database_.inMemory(); }
     // Where a broken store was moved, if it was.
-    const std::string& movedAsideTo() const { return movedAside_; }
+    const std::string& movedAsideTo() const { return database_.movedAsideTo(); }
 
     static constexpr const char* kFileName = "settings.db";
 
 private:
     enum Kind { kInt = 0, kFloat = 1, kString = 2 };
 
-    bool Open(const std::string& path, std::string& reason);
-    void Close();
-    void MoveAside(const std::string& reason);
+    bool Setup(sqlite3* db, std::string& reason);
+    void Finalize();
     bool Prepare(sqlite3_stmt** stmt, const char* sql);
     // Steps a read of key; true with the statement on its row when the kind matches.
     bool ReadRow(const std::string& key, Kind kind);
     void Write(const std::string& key, Kind kind, const void* value);
     void Report(const std::string& what);
 
-    std::string path_;
-    std::string movedAside_;
-    sqlite3* db_ = nullptr;
+    sqlite3* db_ = nullptr;  // the open connection, while there is one
     sqlite3_stmt* select_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
+    DurableDatabase database_;  // last: it finalises the statements above when it closes
 };
 
 }  // namespace pg

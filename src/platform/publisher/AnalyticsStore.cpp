@@ -15,16 +15,6 @@
 namespace pg {
 
 namespace {
-bool Exec(sqlite3* db, const char* sql, std::string& reason) {
-    char* err = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-        reason = err ? err : sqlite3_errmsg(db);
-        sqlite3_free(err);
-        return false;
-    }
-    return true;
-}
-
 std::string UtcNow() {
     auto now = std::chrono::system_clock::now();
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
@@ -70,89 +60,35 @@ bool ReadRows(sqlite3* db, std::vector<AnalyticsStore::Row>& rows, std::string& 
 }
 }  // namespace
 
-AnalyticsStore::AnalyticsStore(const std::string& dataDir) {
-    std::string reason;
-    if (dataDir.empty()) {
-        Open(":memory:", reason);
-        return;
-    }
-    std::error_code ec;
-    std::filesystem::create_directories(dataDir, ec);
-    path_ = dataDir + "/" + kFileName;
-    if (Open(path_, reason)) return;
-    MoveAside(reason);
-    if (Open(path_, reason)) return;
-    Log::Error("analytics: cannot create " + path_ + " (" + reason +
-               "); keeping events in memory for this run");
-    path_.clear();
-    Open(":memory:", reason);
+AnalyticsStore::AnalyticsStore(const std::string& dataDir)
+    : database_(
+          "analytics", [this](sqlite3* db, std::string& reason) { return Setup(db, reason); },
+          [this] { Finalize(); }) {
+    database_.Open(dataDir, kFileName);
 }
 
-AnalyticsStore::~AnalyticsStore() {
-    Close();
+AnalyticsStore::~AnalyticsStore() = default;
+
+bool AnalyticsStore::Setup(sqlite3* db, std::string& reason) {
+    db_ = db;
+    if (!DurableDatabase::Exec(db,
+                               "CREATE TABLE IF NOT EXISTS events ("
+                               "id INTEGER PRIMARY KEY, time TEXT NOT NULL, event TEXT NOT NULL, "
+                               "level TEXT NOT NULL, completed INTEGER, score REAL, "
+                               "properties TEXT NOT NULL DEFAULT '{}')",
+                               reason))
+        return false;
+    // A table of that name but another shape is as unusable as a corrupt file.
+    return sqlite3_prepare_v2(db,
+                              "INSERT INTO events (time, event, level, completed, score, "
+                              "properties) VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+                              -1, &insert_, nullptr) == SQLITE_OK;
 }
 
-void AnalyticsStore::Close() {
+void AnalyticsStore::Finalize() {
     sqlite3_finalize(insert_);
     insert_ = nullptr;
-    if (db_) sqlite3_close(db_);
     db_ = nullptr;
-}
-
-bool AnalyticsStore::Open(const std::string& path, std::string& reason) {
-    Close();
-    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK) {
-        reason = db_ ? sqlite3_errmsg(db_) : "out of memory";
-        Close();
-        return false;
-    }
-    sqlite3_busy_timeout(db_, 2000);
-    bool ok = Exec(db_, "PRAGMA journal_mode=WAL", reason) &&
-              Exec(db_, "PRAGMA synchronous=FULL", reason);
-    if (ok) {
-        sqlite3_stmt* check = nullptr;
-        ok = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr) == SQLITE_OK &&
-             sqlite3_step(check) == SQLITE_ROW;
-        if (ok && Text(check, 0) != "ok") {
-            reason = "quick_check: " + Text(check, 0);
-            ok = false;
-        } else if (!ok) {
-            reason = sqlite3_errmsg(db_);
-        }
-        sqlite3_finalize(check);
-    }
-    ok = ok && Exec(db_,
-                    "CREATE TABLE IF NOT EXISTS events ("
-                    "id INTEGER PRIMARY KEY, time TEXT NOT NULL, event TEXT NOT NULL, "
-                    "level TEXT NOT NULL, completed INTEGER, score REAL, "
-                    "properties TEXT NOT NULL DEFAULT '{}')",
-                    reason);
-    // A table of that name but another shape is as unusable as a corrupt file.
-    if (ok && sqlite3_prepare_v2(db_,
-                                 "INSERT INTO events (time, event, level, completed, score, "
-                                 "properties) VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
-                                 -1, &insert_, nullptr) != SQLITE_OK) {
-        reason = sqlite3_errmsg(db_);
-        ok = false;
-    }
-    if (!ok) {
-        if (reason.empty()) reason = sqlite3_errmsg(db_);
-        Close();
-    }
-    return ok;
-}
-
-void AnalyticsStore::MoveAside(const std::string& reason) {
-    std::string aside = path_ + ".broken-" + std::to_string(std::time(nullptr));
-    std::error_code ec;
-    for (const char* suffix : {"", "-wal", "-shm"}) {
-        std::string from = path_ + suffix;
-        if (std::filesystem::exists(from, ec)) std::filesystem::rename(from, aside + suffix, ec);
-    }
-    movedAside_ = aside;
-    Log::Error("analytics at " + path_ + " could not be used (" + reason + "); moved aside to " +
-               aside + " and starting afresh");
 }
 
 void AnalyticsStore::RecordStarted(const std::string& level, const EventProperties& properties) {

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/DurableDatabase.h"
 #include "platform/publisher/PublisherServices.h"
 
-struct sqlite3;
 struct sqlite3_stmt;
 
 namespace pg {
@@ -52,8 +52,8 @@ public:
                         const EventProperties& properties);
     std::vector<Row> ReadAll();
 
-    const std::string& path() const { return path_; }
-    const std::string& movedAsideTo() const { return movedAside_; }
+    const std::string& path() const { return database_.path(); }
+    const std::string& movedAsideTo() const { return database_.movedAsideTo(); }
 
     // Reads the rows of an existing file without changing it (the report).
     static bool ReadFile(const std::string& path, std::vector<Row>& rows, std::string& error);
@@ -62,16 +62,14 @@ public:
     static std::string FunnelText(const std::vector<LevelFunnel>& funnel);
 
 private:
-    bool Open(const std::string& path, std::string& reason);
-    void Close();
-    void MoveAside(const std::string& reason);
+    bool Setup(sqlite3* db, std::string& reason);
+    void Finalize();
     void Insert(const char* event, const std::string& level, std::optional<bool> completed,
                 std::optional<double> score, const EventProperties& properties);
 
-    std::string path_;
-    std::string movedAside_;
-    sqlite3* db_ = nullptr;
+    sqlite3* db_ = nullptr;  // the open connection, while there is one
     sqlite3_stmt* insert_ = nullptr;
+    DurableDatabase database_;  // last: it finalises the statement above when it closes
 };
 
 }  // namespace pg
