@@ -1,11 +1,53 @@
+#include <algorithm>
+
 #include "PublisherFixture.h"
 #include "platform/publisher/ScreenAdPresenter.h"
 #include "platform/render/Screen.h"
+#include "platform/ui/Font.h"
 
 namespace pg::test {
 namespace {
 
 using PanelsTest = LocalServicesTest;
+
+// The glyph quads of a draw list: the commands that sample an alpha-only texture, as each
+// quad's screen box and where in the atlas it samples.
+struct Glyphs {
+    std::vector<ScreenAdPresenter::Box> quads;
+    std::vector<Vec2> uvs;
+    std::vector<const Texture*> textures;
+};
+
+Glyphs GlyphQuads(const UiDrawList& list) {
+    Glyphs out;
+    for (const UiDrawCommand& c : list.commands) {
+        if (!c.alphaOnlyTexture) continue;
+        out.textures.push_back(c.texture);
+        for (uint32_t i = c.firstIndex; i + 6 <= c.firstIndex + c.indexCount; i += 6) {
+            ScreenAdPresenter::Box b{Vec2(1e9f), Vec2(-1e9f)};
+            for (uint32_t k = 0; k < 6; ++k) {
+                Vec2 p = list.vertices[list.indices[i + k]].position;
+                b.min = glm::min(b.min, p);
+                b.max = glm::max(b.max, p);
+            }
+            out.quads.push_back(b);
+            out.uvs.push_back(list.vertices[list.indices[i]].uv);
+        }
+    }
+    return out;
+}
+
+size_t InkedCharacters(const std::vector<std::string>& labels) {
+    size_t n = 0;
+    for (const std::string& l : labels)
+        n +=
+            static_cast<size_t>(std::count_if(l.begin(), l.end(), [](char c) { return c != ' '; }));
+    return n;
+}
+
+bool Overlaps(const ScreenAdPresenter::Box& a, const ScreenAdPresenter::Box& b) {
+    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
 
 TEST_F(PanelsTest, BannerReportsItsHeightWhenDisplayedAndHidesOnRequest) {
     LocalPublisherConfig config;
@@ -137,6 +179,90 @@ TEST_F(PanelsTest, ScreenPresenterClosesOnItsCloseButtonOnly) {
     for (UiDrawSource* s : UiDrawSource::All())
         s->CollectUi(lists);
     EXPECT_TRUE(lists.empty());
+}
+
+TEST_F(PanelsTest, RewardedCountdownIsDrawnAsTextThatCountsDown) {
+    Screen::Reset();
+    LocalPublisherConfig config;
+    config.rewardedLoadDelaySeconds = 0.0;
+    config.rewardedCountdownSeconds = 5.0;
+    auto presenter = std::make_unique<ScreenAdPresenter>(config.bannerHeight);
+    auto* drawn = presenter.get();
+    Tessaly::Install(*engine, std::make_unique<LocalPublisherServices>(config, engine->settings(),
+                                                                       "", std::move(presenter)));
+    RunFrames(1, 0.1f);
+    Tessaly::ShowRewardedVideo({});
+    auto frame = [&] {
+        std::vector<const UiDrawList*> lists;
+        drawn->CollectUi(lists);
+        EXPECT_EQ(lists.size(), 1u);
+        return lists.empty() ? Glyphs{} : GlyphQuads(*lists[0]);
+    };
+    auto has = [&](const std::string& label) {
+        const auto& l = drawn->labels();
+        return std::find(l.begin(), l.end(), label) != l.end();
+    };
+
+    Glyphs first = frame();
+    ASSERT_NE(drawn->font(), nullptr);
+    EXPECT_TRUE(has("Reward in 5"));
+    ASSERT_FALSE(first.textures.empty());
+    for (const Texture* t : first.textures)
+        EXPECT_EQ(t, drawn->font()->atlas());
+    // Every inked character of every label became a quad: nothing dropped or cut off.
+    EXPECT_EQ(first.quads.size(), InkedCharacters(drawn->labels()));
+
+    Advance(1.05);
+    Glyphs later = frame();
+    EXPECT_TRUE(has("Reward in 4"));
+    EXPECT_FALSE(has("Reward in 5"));
+    ASSERT_EQ(later.quads.size(), first.quads.size());
+    // Digits share their width, so only the glyph sampled changes.
+    size_t changed = 0;
+    for (size_t i = 0; i < first.uvs.size(); ++i)
+        changed += first.uvs[i] != later.uvs[i] ? 1 : 0;
+    EXPECT_EQ(changed, 1u);
+    EXPECT_FALSE(log->ContainsSubstring("font"));
+}
+
+// Each panel's text, on phones small and large: every character is in the bundled subset, on
+// whole pixels, inside its panel and clear of the close button.
+TEST_F(PanelsTest, PanelTextFitsItsPanel) {
+    const AdPanel kAll[] = {AdPanel::Banner,          AdPanel::CrossPromo,   AdPanel::ConsentBanner,
+                            AdPanel::ConsentSettings, AdPanel::Interstitial, AdPanel::Rewarded};
+    struct Size {
+        int w, h;
+    };
+    for (Size size : {Size{540, 1170}, Size{720, 1280}, Size{1080, 2340}}) {
+        Screen::SetSize(size.w, size.h);
+        auto fw = static_cast<float>(size.w), fh = static_cast<float>(size.h);
+        for (AdPanel panel : kAll) {
+            SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h) + " " +
+                         AdPanelName(panel));
+            ScreenAdPresenter presenter(90.0f);
+            presenter.Open(panel);
+            presenter.SetCountdown(12.0f);
+            std::vector<const UiDrawList*> lists;
+            presenter.CollectUi(lists);
+            ASSERT_EQ(lists.size(), 1u);
+            ASSERT_NE(presenter.font(), nullptr);
+            EXPECT_FALSE(presenter.labels().empty());
+            for (const std::string& label : presenter.labels()) {
+                for (char c : label)
+                    EXPECT_TRUE(presenter.font()->HasGlyph(static_cast<uint8_t>(c))) << label;
+            }
+            Glyphs g = GlyphQuads(*lists[0]);
+            EXPECT_EQ(g.quads.size(), InkedCharacters(presenter.labels()));
+            ScreenAdPresenter::Box box = presenter.PanelBox(panel, fw, fh);
+            ScreenAdPresenter::Box close = presenter.CloseBox(panel, fw, fh);
+            for (const ScreenAdPresenter::Box& q : g.quads) {
+                EXPECT_TRUE(box.Contains(q.min) && box.Contains(q.max));
+                EXPECT_FALSE(Overlaps(q, close));
+                EXPECT_EQ(q.min, glm::round(q.min));
+            }
+        }
+    }
+    Screen::Reset();
 }
 
 }  // namespace

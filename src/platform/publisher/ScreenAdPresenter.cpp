@@ -6,6 +6,8 @@
 
 #include "platform/core/Input.h"
 #include "platform/render/Screen.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/UiGeometry.h"
 
 namespace pg {
 
@@ -15,66 +17,79 @@ constexpr AdPanel kTopDown[] = {AdPanel::Rewarded,        AdPanel::Interstitial,
                                 AdPanel::ConsentSettings, AdPanel::ConsentBanner,
                                 AdPanel::CrossPromo,      AdPanel::Banner};
 
-const Color kShade{0.05f, 0.05f, 0.08f, 0.96f};
-const Color kCard{0.93f, 0.93f, 0.95f, 1.0f};
+const Color kShade{0.04f, 0.045f, 0.06f, 1.0f};
+const Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+const Color kCard{0.98f, 0.98f, 0.99f, 1.0f};
 const Color kAccent{0.98f, 0.62f, 0.11f, 1.0f};
-const Color kBannerBack{0.16f, 0.17f, 0.22f, 1.0f};
-const Color kPromo{0.36f, 0.70f, 0.96f, 1.0f};
-const Color kConsent{0.96f, 0.96f, 0.98f, 0.97f};
-const Color kInk{0.12f, 0.12f, 0.16f, 1.0f};
+const Color kBannerBack{0.12f, 0.13f, 0.17f, 1.0f};
+const Color kPromo{0.20f, 0.55f, 0.93f, 1.0f};
+const Color kInk{0.11f, 0.12f, 0.16f, 1.0f};
+const Color kMuted{0.42f, 0.44f, 0.50f, 1.0f};
+const Color kOnDark{0.72f, 0.74f, 0.80f, 1.0f};
+const Color kSwitchOff{0.80f, 0.81f, 0.85f, 1.0f};
+const Color kHairline{0.88f, 0.89f, 0.92f, 1.0f};
 
-void Rect(UiDrawList& l, float x0, float y0, float x1, float y1, const Color& c) {
-    l.AddRect({x0, y0}, {x1, y1}, c);
+using Align = PanelText::Align;
+
+Rect FromBox(const ScreenAdPresenter::Box& b) {
+    return {b.min.x, b.min.y, b.max.x - b.min.x, b.max.y - b.min.y};
 }
 
-// A line of given thickness from a to b.
-void Bar(UiDrawList& l, Vec2 a, Vec2 b, float thickness, const Color& c) {
-    Vec2 d = b - a;
-    float len = std::sqrt(d.x * d.x + d.y * d.y);
-    if (len <= 0.0f) return;
-    Vec2 n{-d.y / len * thickness * 0.5f, d.x / len * thickness * 0.5f};
-    const Vec2 corners[4] = {a - n, b - n, b + n, a + n};
-    const Vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    l.AddQuad(corners, uvs, c);
+void Round(UiDrawList& l, const Rect& r, float radius, const Color& c) {
+    UiShapeBuilder{}.AddRoundedRect(l, r, radius, c);
 }
 
-void CloseButton(UiDrawList& l, const ScreenAdPresenter::Box& box, const Color& back,
-                 const Color& ink) {
-    Rect(l, box.min.x, box.min.y, box.max.x, box.max.y, back);
-    float inset = (box.max.x - box.min.x) * 0.28f;
-    float t = (box.max.x - box.min.x) * 0.12f;
-    Vec2 a = box.min + Vec2(inset), b = box.max - Vec2(inset);
-    Bar(l, a, b, t, ink);
-    Bar(l, {a.x, b.y}, {b.x, a.y}, t, ink);
+// Top colour fading into the bottom one: flat fills look unfinished on the big cards.
+void Gradient(UiDrawList& l, const Rect& r, const Color& top, const Color& bottom) {
+    l.AddTriangles({{r.min(), {0, 0}, bottom},
+                    {{r.x + r.width, r.y}, {1, 0}, bottom},
+                    {r.max(), {1, 1}, top},
+                    {{r.x, r.y + r.height}, {0, 1}, top}},
+                   {0, 1, 2, 0, 2, 3});
 }
 
-// Seven-segment digit in a box of w by h with its bottom-left corner at o.
-void Digit(UiDrawList& l, int digit, Vec2 o, float w, float h, const Color& c) {
-    // Segments a..g as bits, the usual layout.
-    static const int kSegments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
-    int bits = kSegments[std::clamp(digit, 0, 9)];
-    float t = w * 0.2f, m = h * 0.5f;
-    auto on = [bits](int s) { return (bits >> s) & 1; };
-    if (on(0)) Rect(l, o.x, o.y + h - t, o.x + w, o.y + h, c);                    // a: top
-    if (on(1)) Rect(l, o.x + w - t, o.y + m, o.x + w, o.y + h, c);                // b: top right
-    if (on(2)) Rect(l, o.x + w - t, o.y, o.x + w, o.y + m, c);                    // c: bottom right
-    if (on(3)) Rect(l, o.x, o.y, o.x + w, o.y + t, c);                            // d: bottom
-    if (on(4)) Rect(l, o.x, o.y, o.x + t, o.y + m, c);                            // e: bottom left
-    if (on(5)) Rect(l, o.x, o.y + m, o.x + t, o.y + h, c);                        // f: top left
-    if (on(6)) Rect(l, o.x, o.y + m - t * 0.5f, o.x + w, o.y + m + t * 0.5f, c);  // g: middle
+// A rounded bar through centre at an angle, drawn rotated so its edges stay soft.
+void Stroke(UiDrawList& l, Vec2 centre, float length, float thickness, float angle,
+            const Color& c) {
+    UiShapeBuilder b;
+    float co = std::cos(angle), si = std::sin(angle);
+    b.localToWorld = Mat4(1.0f);
+    b.localToWorld[0] = Vec4(co, si, 0, 0);
+    b.localToWorld[1] = Vec4(-si, co, 0, 0);
+    b.localToWorld[3] = Vec4(centre, 0, 1);
+    b.AddRoundedRect(l, {-length * 0.5f, -thickness * 0.5f, length, thickness}, thickness * 0.5f,
+                     c);
 }
 
-void Number(UiDrawList& l, int value, Vec2 o, float w, float h, const Color& c) {
-    std::string text = std::to_string(std::max(value, 0));
-    for (char ch : text) {
-        Digit(l, ch - '0', o, w, h, c);
-        o.x += w * 1.4f;
-    }
+// A round button drawn inside the (larger) box that takes the taps.
+void CloseButton(UiDrawList& l, const ScreenAdPresenter::Box& box, float diameter,
+                 const Color& back, const Color& ink) {
+    Vec2 c = (box.min + box.max) * 0.5f;
+    Round(l, {c.x - diameter * 0.5f, c.y - diameter * 0.5f, diameter, diameter}, diameter * 0.5f,
+          back);
+    float arm = diameter * 0.42f, t = std::max(2.0f, std::round(diameter * 0.075f));
+    Stroke(l, c, arm, t, math::kPi * 0.25f, ink);
+    Stroke(l, c, arm, t, -math::kPi * 0.25f, ink);
 }
 
-// Grey bars standing in for a line of text.
-void TextLine(UiDrawList& l, float x, float y, float width, float height, const Color& c) {
-    Rect(l, x, y, x + width, y + height, c);
+// A play triangle with its visual centre (not its box centre) on c.
+void PlayMark(UiDrawList& l, Vec2 c, float size, const Color& color) {
+    float x0 = c.x - size * 0.38f, x1 = c.x + size * 0.55f;
+    l.AddTriangles({{{x0, c.y - size * 0.5f}, {0, 0}, color},
+                    {{x1, c.y}, {0, 0}, color},
+                    {{x0, c.y + size * 0.5f}, {0, 0}, color}},
+                   {0, 1, 2});
+}
+
+void Switch(UiDrawList& l, const Rect& r, bool on) {
+    Round(l, r, r.height * 0.5f, on ? kAccent : kSwitchOff);
+    float knob = r.height - 6.0f;
+    float x = on ? r.x + r.width - 3.0f - knob : r.x + 3.0f;
+    Round(l, {x, r.y + 3.0f, knob, knob}, knob * 0.5f, kWhite);
+}
+
+int Px(float size) {
+    return std::max(8, static_cast<int>(std::lround(size)));
 }
 }  // namespace
 
@@ -151,80 +166,218 @@ void ScreenAdPresenter::CollectUi(std::vector<const UiDrawList*>& out) {
     out.push_back(&list_);
 }
 
+void ScreenAdPresenter::Label(const std::string& text, const Rect& box, int px, Align align,
+                              const Color& color) {
+    labels_.push_back(text);
+    text_->Line(list_, text, box, text_->FitSize(text, px, px * 2 / 3, box.width), align, color);
+}
+
+void ScreenAdPresenter::Paragraph(const std::string& text, const Rect& box, int px, Align align,
+                                  const Color& color) {
+    labels_.push_back(text);
+    text_->Paragraph(list_, text, box, px, align, color);
+}
+
 void ScreenAdPresenter::Build(float w, float h) {
-    UiDrawList& l = list_;
-    l.Clear();
-    const Color faint{0.55f, 0.56f, 0.62f, 1.0f};
-    if (IsOpen(AdPanel::Banner)) {
-        Box b = PanelBox(AdPanel::Banner, w, h);
-        Rect(l, b.min.x, b.min.y, b.max.x, b.max.y, kBannerBack);
-        float pad = bannerHeight_ * 0.15f;
-        float icon = bannerHeight_ - 2 * pad;
-        Rect(l, pad, pad, pad + icon, pad + icon, kAccent);
-        TextLine(l, 2 * pad + icon, bannerHeight_ * 0.55f, w * 0.45f, bannerHeight_ * 0.14f, faint);
-        TextLine(l, 2 * pad + icon, bannerHeight_ * 0.30f, w * 0.30f, bannerHeight_ * 0.10f, faint);
-        Rect(l, w - pad - w * 0.2f, pad * 1.6f, w - pad, bannerHeight_ - pad * 1.6f, kPromo);
-    }
-    if (IsOpen(AdPanel::CrossPromo)) {
-        Box b = PanelBox(AdPanel::CrossPromo, w, h);
-        Rect(l, b.min.x, b.min.y, b.max.x, b.max.y, kPromo);
-        float s = b.max.x - b.min.x;
-        Rect(l, b.min.x + s * 0.2f, b.min.y + s * 0.25f, b.max.x - s * 0.2f, b.max.y - s * 0.3f,
-             kCard);
-        CloseButton(l, CloseBox(AdPanel::CrossPromo, w, h), kInk, kCard);
-    }
-    if (IsOpen(AdPanel::ConsentBanner)) {
-        Box b = PanelBox(AdPanel::ConsentBanner, w, h);
-        Rect(l, b.min.x, b.min.y, b.max.x, b.max.y, kConsent);
-        float ph = b.max.y - b.min.y;
-        for (int i = 0; i < 3; ++i) {
-            TextLine(l, b.min.x + ph * 0.2f, b.max.y - ph * (0.35f + 0.2f * i),
-                     w * (0.6f - 0.1f * i), ph * 0.08f, faint);
-        }
-        CloseButton(l, CloseBox(AdPanel::ConsentBanner, w, h), kAccent, kCard);
-    }
-    if (IsOpen(AdPanel::ConsentSettings)) {
-        Rect(l, 0, 0, w, h, {0, 0, 0, 0.5f});
-        Box b = PanelBox(AdPanel::ConsentSettings, w, h);
-        Rect(l, b.min.x, b.min.y, b.max.x, b.max.y, kConsent);
-        float pw = b.max.x - b.min.x, ph = b.max.y - b.min.y;
-        for (int i = 0; i < 4; ++i) {
-            float y = b.max.y - ph * (0.25f + 0.16f * i);
-            TextLine(l, b.min.x + pw * 0.08f, y, pw * 0.55f, ph * 0.03f, faint);
-            // A switch per purpose.
-            Rect(l, b.max.x - pw * 0.25f, y - ph * 0.015f, b.max.x - pw * 0.08f, y + ph * 0.045f,
-                 i % 2 ? faint : kAccent);
-        }
-        CloseButton(l, CloseBox(AdPanel::ConsentSettings, w, h), kInk, kCard);
-    }
+    // Loaded on first draw rather than at construction: the engine's assets root is known by
+    // then, and runs that never show a panel never read the font.
+    if (!text_) text_ = std::make_unique<PanelText>(Font::FromAssets());
+    list_.Clear();
+    labels_.clear();
+    if (IsOpen(AdPanel::Banner)) DrawBanner(w, h);
+    if (IsOpen(AdPanel::CrossPromo)) DrawCrossPromo(w, h);
+    if (IsOpen(AdPanel::ConsentBanner)) DrawConsentBanner(w, h);
+    if (IsOpen(AdPanel::ConsentSettings)) DrawConsentSettings(w, h);
     for (AdPanel full : {AdPanel::Interstitial, AdPanel::Rewarded}) {
-        if (!IsOpen(full)) continue;
-        Rect(l, 0, 0, w, h, kShade);
-        // The "video": a card with a play triangle.
-        float cw = w * 0.84f, ch = cw * 0.75f;
-        Vec2 c{w * 0.5f, h * 0.55f};
-        Rect(l, c.x - cw * 0.5f, c.y - ch * 0.5f, c.x + cw * 0.5f, c.y + ch * 0.5f,
-             full == AdPanel::Rewarded ? kPromo : kAccent);
-        float t = ch * 0.22f;
-        l.AddTriangles({{{c.x - t * 0.8f, c.y - t}, {0, 0}, kCard},
-                        {{c.x + t, c.y}, {0, 0}, kCard},
-                        {{c.x - t * 0.8f, c.y + t}, {0, 0}, kCard}},
-                       {0, 1, 2});
-        TextLine(l, c.x - cw * 0.35f, c.y - ch * 0.5f - h * 0.06f, cw * 0.7f, h * 0.018f, faint);
-        TextLine(l, c.x - cw * 0.25f, c.y - ch * 0.5f - h * 0.09f, cw * 0.5f, h * 0.014f, faint);
-        if (full == AdPanel::Rewarded) {
-            float dh = h * 0.045f, dw = dh * 0.55f;
-            float margin = w * 0.05f;
-            Number(l, static_cast<int>(std::ceil(countdown_)), {margin, h - margin - dh}, dw, dh,
-                   kCard);
-            // Time left as a draining bar.
-            countdownStart_ = std::max(countdownStart_, countdown_);
-            float frac = countdownStart_ > 0.0f ? countdown_ / countdownStart_ : 0.0f;
-            float barY = h * 0.12f;
-            Rect(l, margin, barY, w - margin, barY + h * 0.012f, {1, 1, 1, 0.2f});
-            Rect(l, margin, barY, margin + (w - 2 * margin) * frac, barY + h * 0.012f, kAccent);
-        }
-        CloseButton(l, CloseBox(full, w, h), {1, 1, 1, 0.15f}, kCard);
+        if (IsOpen(full)) DrawFullScreen(full, w, h);
+    }
+}
+
+void ScreenAdPresenter::DrawBanner(float w, float h) {
+    UiDrawList& l = list_;
+    Rect b = FromBox(PanelBox(AdPanel::Banner, w, h));
+    l.AddRect(b.min(), b.max(), kBannerBack);
+    l.AddRect({b.x, b.y + b.height - 1.0f}, b.max(), {1, 1, 1, 0.10f});
+    float pad = std::round(b.height * 0.16f);
+    float icon = b.height - 2 * pad;
+    Rect iconBox{pad, b.y + pad, icon, icon};
+    Round(l, iconBox, icon * 0.22f, kAccent);
+    PlayMark(l, iconBox.center(), icon * 0.38f, kWhite);
+
+    float cta = std::round(std::max(w * 0.2f, b.height * 1.1f));
+    Rect ctaBox{w - pad - cta, b.y + b.height * 0.27f, cta, b.height * 0.46f};
+    Round(l, ctaBox, ctaBox.height * 0.5f, kPromo);
+    Label("Open", ctaBox, Px(b.height * 0.22f), Align::Centre, kWhite);
+
+    float x = iconBox.x + icon + pad;
+    float textWidth = ctaBox.x - pad - x;
+    float badge = std::round(b.height * 0.2f);
+    Rect badgeBox{x, b.y + b.height * 0.56f, 0, badge};
+    badgeBox.width = std::round(text_->Width("Ad", Px(badge * 0.7f)) + badge * 0.6f);
+    Round(l, badgeBox, 3.0f, kAccent);
+    Label("Ad", badgeBox, Px(badge * 0.7f), Align::Centre, kInk);
+    Rect title{badgeBox.x + badgeBox.width + pad * 0.5f, badgeBox.y, 0, badge};
+    title.width = ctaBox.x - pad - title.x;
+    Label("Sample banner advert", title, Px(b.height * 0.24f), Align::Left, kWhite);
+    Label("Sponsored", {x, b.y + b.height * 0.2f, textWidth, b.height * 0.22f},
+          Px(b.height * 0.19f), Align::Left, kOnDark);
+}
+
+void ScreenAdPresenter::DrawCrossPromo(float w, float h) {
+    UiDrawList& l = list_;
+    Rect b = FromBox(PanelBox(AdPanel::CrossPromo, w, h));
+    float s = b.width;
+    Round(l, {b.x, b.y - 3.0f, b.width, b.height}, s * 0.14f, {0, 0, 0, 0.25f});
+    Round(l, b, s * 0.14f, kPromo);
+    float icon = std::round(s * 0.38f);
+    Rect iconBox{b.x + s * 0.14f, b.y + s * 0.36f, icon, icon};
+    Round(l, iconBox, icon * 0.25f, kWhite);
+    PlayMark(l, iconBox.center(), icon * 0.4f, kPromo);
+    Label("More games", {b.x + s * 0.08f, b.y + s * 0.08f, s * 0.84f, s * 0.2f}, Px(s * 0.13f),
+          Align::Centre, kWhite);
+    Box close = CloseBox(AdPanel::CrossPromo, w, h);
+    CloseButton(l, close, (close.max.x - close.min.x) * 0.8f, {0, 0, 0, 0.3f}, kWhite);
+}
+
+void ScreenAdPresenter::DrawConsentBanner(float w, float h) {
+    UiDrawList& l = list_;
+    Rect b = FromBox(PanelBox(AdPanel::ConsentBanner, w, h));
+    float u = w / 540.0f;
+    Round(l, {b.x, b.y - 3.0f * u, b.width, b.height}, 16.0f * u, {0, 0, 0, 0.28f});
+    Round(l, b, 16.0f * u, kCard);
+    Box close = CloseBox(AdPanel::ConsentBanner, w, h);
+    CloseButton(l, close, (close.max.x - close.min.x) * 0.85f, kAccent, kWhite);
+    const std::string body =
+        "We and our partners use data from this device to show adverts and to improve the "
+        "game. Close this to accept.";
+    float pad = std::round(18.0f * u);
+    float titleHeight = std::round(30.0f * u), gap = std::round(6.0f * u);
+    int bodyPx = Px(16.0f * u);
+    float bodyWidth = b.width - 2 * pad;
+    // Title and text as one block, centred in the card whatever the screen's size.
+    float bodyHeight = static_cast<float>(text_->Wrap(body, bodyPx, bodyWidth).size()) *
+                       std::round(text_->LineHeight(bodyPx) * 1.15f);
+    float top = std::round(b.y + b.height * 0.5f + (titleHeight + gap + bodyHeight) * 0.5f);
+    top = std::min(top, b.y + b.height - pad * 0.5f);
+    Rect title{b.x + pad, top - titleHeight, close.min.x - b.x - 2 * pad, titleHeight};
+    Label("We value your privacy", title, Px(22.0f * u), Align::Left, kInk);
+    Paragraph(body, {b.x + pad, b.y + pad * 0.5f, bodyWidth, title.y - gap - b.y - pad * 0.5f},
+              bodyPx, Align::Left, kMuted);
+}
+
+void ScreenAdPresenter::DrawConsentSettings(float w, float h) {
+    UiDrawList& l = list_;
+    l.AddRect({0, 0}, {w, h}, {0, 0, 0, 0.55f});
+    Rect b = FromBox(PanelBox(AdPanel::ConsentSettings, w, h));
+    float u = w / 540.0f;
+    Round(l, b, 20.0f * u, kCard);
+    Box close = CloseBox(AdPanel::ConsentSettings, w, h);
+    CloseButton(l, close, (close.max.x - close.min.x) * 0.85f, {0.92f, 0.93f, 0.95f, 1}, kInk);
+
+    float pad = std::round(26.0f * u);
+    float x = b.x + pad, width = b.width - 2 * pad;
+    float top = b.y + b.height - pad;
+    Label("Privacy settings", {x, top - 34.0f * u, close.min.x - x - pad * 0.5f, 34.0f * u},
+          Px(27.0f * u), Align::Left, kInk);
+    Label("Choose how this game may use your data", {x, top - 62.0f * u, width, 22.0f * u},
+          Px(16.0f * u), Align::Left, kMuted);
+
+    struct Purpose {
+        const char* name;
+        const char* detail;
+        bool on;
+    };
+    static const Purpose kPurposes[] = {
+        {"Personalised adverts", "Adverts chosen from your activity", true},
+        {"Analytics", "How the game is played, to improve it", false},
+        {"Crash reports", "What went wrong when the game stops", true},
+        {"Cross-promotion", "Our other games inside this one", false},
+    };
+    float rowTop = top - 86.0f * u;
+    float rowHeight = std::round((rowTop - (b.y + 70.0f * u)) / 4.0f);
+    float switchW = std::round(52.0f * u), switchH = std::round(30.0f * u);
+    for (const Purpose& p : kPurposes) {
+        l.AddRect({x, rowTop - 1.0f}, {x + width, rowTop}, kHairline);
+        float mid = std::round(rowTop - rowHeight * 0.5f);
+        float textWidth = width - switchW - pad * 0.5f;
+        Label(p.name, {x, mid + 2.0f * u, textWidth, 24.0f * u}, Px(19.0f * u), Align::Left, kInk);
+        Label(p.detail, {x, mid - 24.0f * u, textWidth, 20.0f * u}, Px(14.0f * u), Align::Left,
+              kMuted);
+        Switch(l, {x + width - switchW, mid - switchH * 0.5f, switchW, switchH}, p.on);
+        rowTop -= rowHeight;
+    }
+    l.AddRect({x, rowTop - 1.0f}, {x + width, rowTop}, kHairline);
+    Label("Close this panel when you are done", {x, b.y + pad * 0.6f, width, 30.0f * u},
+          Px(15.0f * u), Align::Centre, kMuted);
+}
+
+void ScreenAdPresenter::DrawFullScreen(AdPanel panel, float w, float h) {
+    UiDrawList& l = list_;
+    const bool rewarded = panel == AdPanel::Rewarded;
+    Gradient(l, {0, 0, w, h}, {0.09f, 0.10f, 0.14f, 1.0f}, kShade);
+    float u = w / 540.0f;
+    float margin = std::round(w * 0.04f);
+    Box close = CloseBox(panel, w, h);
+    float closeSize = close.max.x - close.min.x;
+    CloseButton(l, close, closeSize * 0.8f, {1, 1, 1, 0.16f}, kWhite);
+
+    // Top left, level with the close button: what this screen is and, when rewarded, how long
+    // until the reward.
+    float pillH = std::round(closeSize * 0.68f);
+    float closeMid = (close.min.y + close.max.y) * 0.5f;
+    std::string status = "Advert";
+    if (rewarded) {
+        int seconds = static_cast<int>(std::ceil(countdown_));
+        status = seconds > 0 ? "Reward in " + std::to_string(seconds) : "Reward earned";
+    }
+    int statusPx = Px(20.0f * u);
+    Rect pill{std::round(w * 0.04f), std::round(closeMid - pillH * 0.5f), 0, pillH};
+    pill.width = std::round(text_->Width(status, statusPx) + pillH * 0.9f);
+    Round(l, pill, pillH * 0.5f, {1, 1, 1, 0.12f});
+    Label(status, pill, statusPx, Align::Centre, rewarded ? kAccent : kWhite);
+
+    // The "video": a card with a play button and an advert badge.
+    float cw = std::round(w * 0.84f), ch = std::round(cw * 0.75f);
+    Vec2 c{std::round(w * 0.5f), std::round(h * 0.55f)};
+    Rect card{c.x - cw * 0.5f, c.y - ch * 0.5f, cw, ch};
+    Color tone = rewarded ? kPromo : kAccent;
+    Round(l, card, 24.0f * u, tone);
+    float play = std::round(ch * 0.3f);
+    Round(l, {c.x - play * 0.5f, c.y - play * 0.5f, play, play}, play * 0.5f, {1, 1, 1, 0.92f});
+    PlayMark(l, c, play * 0.36f, tone);
+    float badge = std::round(26.0f * u);
+    int badgePx = Px(15.0f * u);
+    Rect badgeBox{card.x + 16.0f * u, card.y + card.height - 16.0f * u - badge, 0, badge};
+    badgeBox.width = std::round(text_->Width("Advert", badgePx) + badge * 0.8f);
+    Round(l, badgeBox, 5.0f * u, {0, 0, 0, 0.35f});
+    Label("Advert", badgeBox, badgePx, Align::Centre, kWhite);
+
+    float below = card.y - 28.0f * u;
+    Label(rewarded ? "Sample rewarded advert" : "Sample interstitial advert",
+          {margin, below - 36.0f * u, w - 2 * margin, 36.0f * u}, Px(29.0f * u), Align::Centre,
+          kWhite);
+    if (!rewarded) {
+        Label("Sponsored", {margin, below - 130.0f * u, w - 2 * margin, 24.0f * u}, Px(15.0f * u),
+              Align::Centre, kMuted);
+    }
+    Paragraph(rewarded ? "Watch to the end to earn your reward" : "Close it to return to the game",
+              {margin, below - 100.0f * u, w - 2 * margin, 56.0f * u}, Px(19.0f * u), Align::Centre,
+              kOnDark);
+
+    if (rewarded) {
+        float barY = std::round(h * 0.12f), barH = std::round(8.0f * u);
+        Label("Sponsored", {margin, barY + barH + 10.0f * u, w - 2 * margin, 24.0f * u},
+              Px(16.0f * u), Align::Left, kOnDark);
+        // Time left as a draining bar.
+        countdownStart_ = std::max(countdownStart_, countdown_);
+        float frac = countdownStart_ > 0.0f ? countdown_ / countdownStart_ : 0.0f;
+        Rect track{margin, barY, w - 2 * margin, barH};
+        Round(l, track, barH * 0.5f, {1, 1, 1, 0.18f});
+        Round(l, {track.x, track.y, std::max(track.width * frac, barH), barH}, barH * 0.5f,
+              kAccent);
+        Label("Closing early gives no reward",
+              {margin, barY - 34.0f * u, w - 2 * margin, 24.0f * u}, Px(15.0f * u), Align::Left,
+              kOnDark);
     }
 }
 

@@ -1,17 +1,20 @@
 #pragma once
+#include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "platform/core/Math.h"
 #include "platform/publisher/AdPresenter.h"
+#include "platform/publisher/PanelText.h"
 #include "platform/render/UiDrawList.h"
 #include "platform/render/UiDrawSource.h"
 
 namespace pg {
 
-// Draws the local advert panels over everything else, as plain shapes (the countdown in
-// segment digits, close buttons as crosses), and turns presses on their close buttons into
-// close requests.
+// Draws the local advert panels over everything else, labelled in the bundled font so testers
+// can tell them apart, and turns presses on their close buttons into close requests. Without
+// the font the panels still draw and close, only unlabelled.
 class ScreenAdPresenter : public AdPresenter, public UiDrawSource {
 public:
     // Above every game canvas.
@@ -41,14 +44,30 @@ public:
     Box PanelBox(AdPanel panel, float width, float height) const;
     Box CloseBox(AdPanel panel, float width, float height) const;
 
+    // Every label the last collected frame drew, bottom panel first.
+    const std::vector<std::string>& labels() const { return labels_; }
+    // Null until the first frame is drawn, or when the bundled font cannot be read.
+    const Font* font() const { return text_ ? text_->font() : nullptr; }
+
 private:
     void Build(float width, float height);
+    void Label(const std::string& text, const Rect& box, int pixelSize, PanelText::Align align,
+               const Color& color);
+    void Paragraph(const std::string& text, const Rect& box, int pixelSize, PanelText::Align align,
+                   const Color& color);
+    void DrawBanner(float w, float h);
+    void DrawCrossPromo(float w, float h);
+    void DrawConsentBanner(float w, float h);
+    void DrawConsentSettings(float w, float h);
+    void DrawFullScreen(AdPanel panel, float w, float h);
 
     float bannerHeight_;
     std::set<AdPanel> open_;
     float countdown_ = 0.0f;
     float countdownStart_ = 0.0f;
     UiDrawList list_;
+    std::unique_ptr<PanelText> text_;
+    std::vector<std::string> labels_;
 };
 
 }  // namespace pg

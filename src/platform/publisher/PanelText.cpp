@@ -1,0 +1,168 @@
+#include "platform/publisher/PanelText.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/ui/Font.h"
+
+namespace pg {
+
+namespace {
+
+// Bad bytes become U+FFFD so a broken label still shows where it went wrong.
+std::vector<uint32_t> Decode(const std::string& s) {
+    std::vector<uint32_t> out;
+    for (size_t i = 0; i < s.size();) {
+        auto b = static_cast<uint8_t>(s[i]);
+        int extra = b < 0x80           ? 0
+                    : (b >> 5) == 0x6  ? 1
+                    : (b >> 4) == 0xE  ? 2
+                    : (b >> 3) == 0x1E ? 3
+                                       : -1;
+        uint32_t cp = extra <= 0 ? b : b & (0x3Fu >> extra);
+        bool ok = extra >= 0 && i + static_cast<size_t>(extra) < s.size();
+        for (int k = 1; ok && k <= extra; ++k) {
+            auto c = static_cast<uint8_t>(s[i + static_cast<size_t>(k)]);
+            ok = (c & 0xC0) == 0x80;
+            cp = (cp << 6) | (c & 0x3F);
+        }
+        if (!ok) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        out.push_back(cp);
+        i += static_cast<size_t>(extra) + 1;
+    }
+    return out;
+}
+
+}  // namespace
+
+float PanelText::Width(const std::vector<uint32_t>& cps, int px) {
+    if (!font_) return 0.0f;
+    float w = 0.0f;
+    for (size_t i = 0; i < cps.size(); ++i) {
+        const Font::Glyph* g = font_->GetGlyph(cps[i], px);
+        if (g) w += g->advance;
+        if (i > 0) w += font_->Kerning(cps[i - 1], cps[i], px);
+    }
+    return w;
+}
+
+float PanelText::Width(const std::string& text, int px) {
+    return Width(Decode(text), px);
+}
+
+float PanelText::CapHeight(int px) {
+    if (!font_) return 0.0f;
+    const Font::Glyph* g = font_->GetGlyph('H', px);
+    return g && g->height > 0 ? static_cast<float>(g->height) : font_->GetMetrics(px).ascender;
+}
+
+float PanelText::LineHeight(int px) {
+    return font_ ? font_->GetMetrics(px).lineHeight : 0.0f;
+}
+
+std::vector<std::string> PanelText::Wrap(const std::string& text, int px, float maxWidth) {
+    std::vector<std::string> lines;
+    std::string line, word;
+    auto flushWord = [&] {
+        if (word.empty()) return;
+        std::string joined = line.empty() ? word : line + " " + word;
+        if (!line.empty() && Width(joined, px) > maxWidth) {
+            lines.push_back(line);
+            line = word;
+        } else {
+            line = joined;
+        }
+        word.clear();
+    };
+    for (char c : text) {
+        if (c == ' ' || c == '\n') {
+            flushWord();
+            if (c == '\n') {
+                lines.push_back(line);
+                line.clear();
+            }
+        } else {
+            word += c;
+        }
+    }
+    flushWord();
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+int PanelText::FitSize(const std::string& text, int px, int minSize, float maxWidth) {
+    std::vector<uint32_t> cps = Decode(text);
+    while (px > minSize && Width(cps, px) > maxWidth)
+        --px;
+    return std::max(px, 1);
+}
+
+void PanelText::Run(UiDrawList& list, const std::vector<uint32_t>& cps, float x, float baseline,
+                    int px, const Color& color) {
+    // Every glyph is rasterised before any uv is taken: a glyph may grow the atlas, and the
+    // uvs must be made for the atlas the quads will sample.
+    std::vector<const Font::Glyph*> glyphs;
+    glyphs.reserve(cps.size());
+    for (uint32_t cp : cps)
+        glyphs.push_back(font_->GetGlyph(cp, px));
+    const Texture* atlas = font_->atlas();
+    const Vec2 atlasSize(static_cast<float>(atlas->width()), static_cast<float>(atlas->height()));
+    baseline = std::round(baseline);
+    for (size_t i = 0; i < cps.size(); ++i) {
+        if (i > 0) x += font_->Kerning(cps[i - 1], cps[i], px);
+        const Font::Glyph* g = glyphs[i];
+        if (!g) continue;
+        if (g->width > 0 && g->height > 0) {
+            Vec2 min(std::round(x) + static_cast<float>(g->bearingX),
+                     baseline + static_cast<float>(g->bearingY - g->height));
+            Vec2 max = min + Vec2(static_cast<float>(g->width), static_cast<float>(g->height));
+            Vec2 uvMin =
+                Vec2(static_cast<float>(g->atlasX), static_cast<float>(g->atlasY)) / atlasSize;
+            Vec2 uvMax = uvMin + Vec2(static_cast<float>(g->width), static_cast<float>(g->height)) /
+                                     atlasSize;
+            list.AddRect(min, max, color, atlas, uvMin, uvMax, true);
+        }
+        x += g->advance;
+    }
+}
+
+void PanelText::Line(UiDrawList& list, const std::string& text, const Rect& box, int px,
+                     Align align, const Color& color) {
+    if (!font_ || text.empty()) return;
+    std::vector<uint32_t> cps = Decode(text);
+    float w = Width(cps, px);
+    float x = align == Align::Left    ? box.x
+              : align == Align::Right ? box.x + box.width - w
+                                      : box.x + (box.width - w) * 0.5f;
+    float baseline = box.y + (box.height - CapHeight(px)) * 0.5f;
+    Run(list, cps, x, baseline, px, color);
+}
+
+float PanelText::Paragraph(UiDrawList& list, const std::string& text, const Rect& box, int px,
+                           Align align, const Color& color, float lineSpacing) {
+    if (!font_ || text.empty()) return 0.0f;
+    const Font::Metrics m = font_->GetMetrics(px);
+    const float step = std::round(m.lineHeight * lineSpacing);
+    float top = box.y + box.height;
+    float baseline = top - m.ascender;
+    float used = 0.0f;
+    for (const std::string& line : Wrap(text, px, box.width)) {
+        // A line whose descenders would leave the box is left out rather than cut.
+        if (baseline + m.descender < box.y - 0.5f) break;
+        std::vector<uint32_t> cps = Decode(line);
+        float w = Width(cps, px);
+        float x = align == Align::Left    ? box.x
+                  : align == Align::Right ? box.x + box.width - w
+                                          : box.x + (box.width - w) * 0.5f;
+        Run(list, cps, x, baseline, px, color);
+        used = top - (baseline + m.descender);
+        baseline -= step;
+    }
+    return used;
+}
+
+}  // namespace pg
