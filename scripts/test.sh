@@ -13,6 +13,8 @@ run_suite() {
 
 echo "== build"
 "$root/scripts/build.sh" "$root/build" -DPOSEGAME_WERROR=ON
+echo "== asset check"
+"$root/build/posegame" --check-assets
 echo "== tests"
 run_suite "$root/build"
 

@@ -55,6 +55,25 @@ TEST(HeadlessRunner, ASceneThatFailsToLoadEndsTheRunWithItsReason) {
     EXPECT_NE(usage.output.find("unknown option --frobnicate"), std::string::npos);
 }
 
+TEST(AssetCheck, TheGamesOwnAssetsAreClean) {
+    GameRun r = RunGame("--check-assets");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find(": 0 errors"), std::string::npos) << r.output;
+}
+
+TEST(AssetCheck, ListsEveryErrorWithFileAndPointerAndFails) {
+    std::string assets = std::string(POSEGAME_TEST_DATA) + "/broken_assets";
+    GameRun r = RunGame("--check-assets --assets " + assets);
+    EXPECT_EQ(r.status, 1);
+    for (const char* expected :
+         {"scenes/bad.json: /objects/0/components/0/type: unknown component type \"NoSuchThing\"",
+          "templates/self_parent.json: /objects/0/parent: parent 1 lies inside this object",
+          "materials/Bad.json"}) {
+        EXPECT_NE(r.output.find(expected), std::string::npos) << expected << "\n" << r.output;
+    }
+    EXPECT_NE(r.output.find(": 3 errors"), std::string::npos) << r.output;
+}
+
 TEST(InputScriptTest, EventsArriveAtTheirFrameOrTimeInFileOrder) {
     InputScript script;
     std::string error;

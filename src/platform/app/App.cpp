@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/app/Application.h"
+#include "platform/app/AssetChecker.h"
 #include "platform/app/CommandLine.h"
 #include "platform/app/HeadlessRunner.h"
 #include "platform/app/InputScript.h"
@@ -43,6 +44,23 @@ void App::AddSetupHook(SetupHook hook) {
     Hooks().push_back(std::move(hook));
 }
 
+int App::CheckAssets(EngineDesc desc) {
+    desc.headless = true;
+    desc.dataDir.clear();
+    std::vector<std::string> errors;
+    ProjectSettings::Load(desc.assetsRoot, errors);
+    Engine engine(desc);
+    engine.AddService(std::make_unique<RenderService>(std::make_unique<NullRenderBackend>()));
+    AssetChecker checker(engine);
+    for (const auto& e : checker.Run())
+        errors.push_back(e);
+    for (const auto& e : errors)
+        std::printf("%s\n", e.c_str());
+    std::printf("checked %d asset files: %zu error%s\n", checker.filesChecked(), errors.size(),
+                errors.size() == 1 ? "" : "s");
+    return errors.empty() ? 0 : 1;
+}
+
 int App::Main(int argc, char** argv, const std::string& defaultAssets) {
     CommandLine::DeclareOption("--scene-file");
     CommandLine cl;
@@ -74,6 +92,7 @@ int App::Main(int argc, char** argv, const std::string& defaultAssets) {
     desc.headless = headless;
     desc.dataDir = cl.Has("--data") ? cl.Get("--data") : (headless ? "" : DefaultDataDir());
     if (cl.Has("--analytics-report")) return PublisherSetup::PrintAnalyticsReport(desc.dataDir);
+    if (cl.Has("--check-assets")) return CheckAssets(desc);
 
     std::vector<std::string> errors;
     if (!ProjectSettings::Load(desc.assetsRoot, errors)) {

@@ -6,6 +6,7 @@ namespace pg {
 
 class CommandLine;
 class Engine;
+struct EngineDesc;
 
 // The program: reads the command line, sets up the engine and its services, loads the first
 // scene of the build list and runs frames, headless or in a window.
@@ -17,6 +18,11 @@ public:
     // the engine exists and before the first scene loads; a non-zero result ends the program.
     using SetupHook = std::function<int(Engine&, const CommandLine&)>;
     static void AddSetupHook(SetupHook hook);
+
+private:
+    // --check-assets: every scene, template, material and animation through the strict
+    // loaders; prints each error and exits non-zero on any.
+    static int CheckAssets(EngineDesc desc);
 };
 
 }  // namespace pg

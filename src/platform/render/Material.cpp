@@ -1,5 +1,7 @@
 #include "platform/render/Material.h"
 
+#include "platform/core/SceneLoader.h"
+
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #pragma GCC diagnostic push
@@ -161,37 +163,40 @@ bool Material::FromJson(const Json& j, Material& out, std::string& error) {
 
 std::shared_ptr<Material> Material::Load(const std::string& assetsRoot, const std::string& name,
                                          std::string& error) {
-    std::string path = assetsRoot + "/materials/" + name + ".json";
+    std::string file = "materials/" + name + ".json";
+    std::string path = assetsRoot + "/" + file;
     auto& lib = Library();
     if (auto it = lib.find(path); it != lib.end()) {
         if (auto m = it->second.lock()) return m;
     }
-    std::ifstream in(path);
-    if (!in) {
-        error = "no material named \"" + name + "\" (" + path + " is missing)";
+    // Names come from scene files: they must stay inside the materials folder.
+    std::string text;
+    if (name.find('/') != std::string::npos ||
+        !SceneLoader::ReadAsset(assetsRoot, file, text, error)) {
+        error = "no material named \"" + name + "\" (" + file + " cannot be read)";
         return nullptr;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    Json j = Json::parse(text.str(), nullptr, false);
-    if (j.is_discarded()) {
-        error = path + ": not valid JSON";
+    Json j;
+    std::vector<std::string> errors;
+    if (!SceneLoader::Parse(file, text, j, errors)) {
+        error = errors.front();
         return nullptr;
     }
     auto m = std::make_shared<Material>();
     m->name = name;
     if (!FromJson(j, *m, error)) {
-        error = path + ": " + error;
+        error = file + ": " + error;
         return nullptr;
     }
     if (j.contains("texture")) {
-        if (!j["texture"].is_string()) {
-            error = path + ": /texture: expected an image path";
+        if (!j["texture"].is_string() ||
+            !SceneLoader::IsSafeAssetPath(j["texture"].get<std::string>())) {
+            error = file + ": /texture: expected an image path inside the assets folder";
             return nullptr;
         }
         m->mainTexture = LoadTexture(assetsRoot + "/" + j["texture"].get<std::string>(), error);
         if (!m->mainTexture) {
-            error = path + ": /texture: " + error;
+            error = file + ": /texture: " + error;
             return nullptr;
         }
     }
