@@ -1,9 +1,20 @@
 #include "ads/AdsTypes.h"
 
+#include "ads/AdManager.h"
+#include "ads/Countdown.h"
+#include "ads/ReviveCanvas.h"
+#include "ads/SkipButton.h"
+#include "ads/VideoManager.h"
 #include "platform/core/Reflector.h"
 
 namespace pg {
 
-void RegisterAdsTypes() {}
+void RegisterAdsTypes() {
+    RegisterType<AdManager>();
+    RegisterType<SkipButton>();
+    RegisterType<ReviveCanvas>();
+    RegisterType<Countdown>();
+    RegisterType<VideoManager>();
+}
 
 }  // namespace pg

@@ -1,9 +1,14 @@
 #include "feedback/FeedbackTypes.h"
 
+#include "feedback/SoundManager.h"
+#include "feedback/VibrationManager.h"
 #include "platform/core/Reflector.h"
 
 namespace pg {
 
-void RegisterFeedbackTypes() {}
+void RegisterFeedbackTypes() {
+    RegisterType<SoundManager>();
+    RegisterType<VibrationManager>();
+}
 
 }  // namespace pg

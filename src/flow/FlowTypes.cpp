@@ -1,9 +1,24 @@
 #include "flow/FlowTypes.h"
 
+#include "flow/ABTestManager.h"
+#include "flow/GameController.h"
+#include "flow/GameControllerRelay.h"
+#include "flow/GameOverCanvas.h"
+#include "flow/InitializationManager.h"
+#include "flow/PlayManager.h"
+#include "flow/SDKManager.h"
 #include "platform/core/Reflector.h"
 
 namespace pg {
 
-void RegisterFlowTypes() {}
+void RegisterFlowTypes() {
+    RegisterType<InitializationManager>();
+    RegisterType<ABTestManager>();
+    RegisterType<SDKManager>();
+    RegisterType<PlayManager>();
+    RegisterType<GameController>();
+    RegisterType<GameControllerRelay>();
+    RegisterType<GameOverCanvas>();
+}
 
 }  // namespace pg

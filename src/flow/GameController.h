@@ -1,0 +1,74 @@
+#pragma once
+#include <string>
+
+#include "flow/OutboundLinks.h"
+#include "platform/core/Core.h"
+#include "platform/haptics/VibrationType.h"
+
+namespace pg {
+
+class Button;
+
+// The shell of the game scene: start screen, in-game interface, settings, the reloads of the
+// game scene with their adverts, the skip and revive flows, and the outbound links. A fresh
+// one comes with every load of the game scene; the static flags live for the whole run.
+class GameController : public Component {
+    PG_COMPONENT(GameController)
+public:
+    static void Reflect(Reflector<GameController>& r);
+
+    static GameController* instance;
+
+    void Awake() override;
+    void OnDestroy() override;
+    void Start() override;
+    void OnApplicationPause(bool paused) override;
+
+    void Play();
+    void GameOver();
+    void Restart(const std::string& sceneName = "Game Scene", float delay = 0.3f,
+                 bool showAd = true);
+    void Skip();
+    void OpenSettings();
+    void CloseSettings();
+    // The button's object name is the stored key it flips.
+    void ToggleSettings(Button* button);
+    void FactoryReset();
+    void OpenLink(const std::string& link);
+    void Rate();
+    void ShowLeaderboard();
+    void Privacy();
+    void Facebook();
+    void Instagram();
+    void ShowReviveCanvas();
+    void Revive();
+    void DismissRevive();
+
+    bool doNotInitialize = false;
+    TemplateRef fadeOutCanvasTemplate;
+    TemplateRef settingsCanvasTemplate;
+    TemplateRef reviveCanvasTemplate;
+    Ref<GameObject> gameCanvas;
+    Ref<GameObject> startCanvas;
+    Ref<GameObject> settingsCanvas;
+    static bool soundOn;
+    static bool isIphone;
+    static bool vibrateOn;
+    static bool isIphoneXOrHigher;
+    static bool allowVibration;
+    static bool gameSceneLoaded;
+    bool launchedApp = false;
+    // Fixed in the build: read from the assets, never from scene data.
+    OutboundLinks links;
+    EventList OnGameSceneLoaded;
+
+private:
+    void Click(VibrationType type = VibrationType::Selection);
+    void RestartDefault() { Restart(); }
+    void SkipLevelComplete();
+    Routine ChangeSceneWithDelay(std::string sceneName, float delay, bool showAd);
+    Routine GameOverRoutine();
+    Routine CheckApp(std::string webURL);
+};
+
+}  // namespace pg

@@ -1,0 +1,81 @@
+#include "flow/InitializationManager.h"
+
+#include "ads/AdManager.h"
+#include "feedback/SoundManager.h"
+#include "feedback/VibrationManager.h"
+#include "flow/GameController.h"
+#include "flow/PlayManager.h"
+#include "flow/SettingKeys.h"
+#include "platform/app/Application.h"
+#include "platform/haptics/Haptics.h"
+#include "platform/publisher/Tessaly.h"
+
+namespace pg {
+
+void InitializationManager::Reflect(Reflector<InitializationManager>& r) {
+    r.Field("persistentObjects", &InitializationManager::persistentObjects);
+    r.Field("testManagerTemplate", &InitializationManager::testManagerTemplate);
+}
+
+void InitializationManager::Start() {
+    StoredSettings& settings = Engine::instance->settings();
+    Log::Info("*** start (initialization manager)");
+    if (settings.GetInt(SettingKeys::kFirstTime) == 0) {
+        FirstTimeSetup();
+    } else if (AdManager* ads = AdManager::instance) {
+        // The very first run goes without adverts: the component stays as the scene left it.
+        ads->SetEnabled(true);
+    }
+    Log::Info("*** Initialize");
+    InitializeABTest();
+
+    if (settings.GetInt(SettingKeys::kSound) == 1) GameController::soundOn = true;
+    if (settings.GetInt(SettingKeys::kVibrate) == 1) GameController::vibrateOn = true;
+    if (settings.GetInt(SettingKeys::kAllowVibration) == 1) GameController::allowVibration = true;
+
+    for (const Ref<GameObject>& o : persistentObjects) {
+        if (GameObject* go = o.get()) Object::DontDestroyOnLoad(go);
+    }
+    if (VibrationManager* v = VibrationManager::instance) v->Initialize();
+    if (SoundManager* s = SoundManager::instance) s->Initialize();
+
+    if (settings.GetInt(SettingKeys::kTestApp) == 1 && testManagerTemplate)
+        Object::Instantiate(testManagerTemplate.get());
+
+    Engine::instance->scenes().LoadScene(1, LoadSceneMode::Single);
+}
+
+void InitializationManager::FirstTimeSetup() {
+    StoredSettings& settings = Engine::instance->settings();
+    Log::Info("*** first time");
+    settings.SetInt(SettingKeys::kFirstTime, 1);
+    settings.SetInt(Application::version(), 1);
+    settings.SetInt(SettingKeys::kSound, 1);
+    settings.SetInt(SettingKeys::kLevel, 1);
+    Log::Info("*** Initialize vibration");
+    Haptics* haptics = Haptics::Get();
+    if (haptics && haptics->DeviceCanVibrate()) {
+        // Haptics start off, and without the switch, until the player asks for them.
+        settings.SetInt(SettingKeys::kAllowVibration, 0);
+        settings.SetInt(SettingKeys::kVibrate, 0);
+    }
+}
+
+void InitializationManager::InitializeABTest() {
+    Log::Info("*** InitializeABTest");
+    std::optional<std::string> cohort = Tessaly::GetPlayerCohort();
+    Log::Info("*** got cohort: " + cohort.value_or(""));
+    PlayManager::balancing = !(cohort && *cohort == kNoBalancing);
+
+    int first = 30, between = 30, games = 3;
+    if (cohort && *cohort == kLowFrequency) {
+        first = 45;
+        between = 45;
+        games = 3;
+    } else if (cohort && *cohort == kHighFrequency) {
+        games = 1;
+    }
+    Tessaly::SetInterstitialAdsDisplayConditions(first, between, games, -1);
+}
+
+}  // namespace pg

@@ -1,0 +1,356 @@
+#include "flow/PlayManager.h"
+
+#include <algorithm>
+#include <string>
+
+#include "ads/AdManager.h"
+#include "ads/SkipButton.h"
+#include "feedback/SoundManager.h"
+#include "feedback/VibrationManager.h"
+#include "flow/GameController.h"
+#include "flow/SDKManager.h"
+#include "flow/SettingKeys.h"
+#include "platform/anim/Animator.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/publisher/Tessaly.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderTexture.h"
+#include "platform/render/Texture.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "player/PlayerController.h"
+#include "progress/ProgressManager.h"
+#include "progress/ScoreManager.h"
+
+namespace pg {
+
+PlayManager* PlayManager::instance = nullptr;
+bool PlayManager::gameOver = false;
+bool PlayManager::balancing = true;
+AnimationCurve PlayManager::ProgressCurve;
+int PlayManager::reloadSceneIndex = 0;
+
+namespace {
+
+void PlayClip(AudioClipRef SoundManager::*clip) {
+    if (SoundManager* s = SoundManager::instance) s->PlaySound(s->*clip, 1.0f);
+}
+
+void Pulse(VibrationType type) {
+    if (VibrationManager* v = VibrationManager::instance) v->Vibrate(type);
+}
+
+void HideProgress() {
+    if (ProgressManager* p = ProgressManager::instance) p->Hide();
+}
+
+}  // namespace
+
+void PlayManager::Reflect(Reflector<PlayManager>& r) {
+    r.Field("playerControllers", &PlayManager::playerControllers);
+    r.Field("mainCamera", &PlayManager::mainCamera);
+    r.Field("levelCompleteConfettiTemplate", &PlayManager::levelCompleteConfettiTemplate);
+    r.Field("gameCanvasAnimator", &PlayManager::gameCanvasAnimator);
+    r.Field("skipButton", &PlayManager::skipButton);
+    r.Field("_progressCurve", &PlayManager::_progressCurve);
+    r.Field("poseImage", &PlayManager::poseImage);
+    r.Field("levelLoadingMode", &PlayManager::levelLoadingMode);
+    r.Field("firstRepeatableLevel", &PlayManager::firstRepeatableLevel);
+    r.Field("nextLevelTimeDelay", &PlayManager::nextLevelTimeDelay);
+    r.Field("OnPoseImageTaken", &PlayManager::OnPoseImageTaken);
+    r.Field("OnLevelLoad", &PlayManager::OnLevelLoad);
+    r.Field("skipButtonDisplayTime", &PlayManager::skipButtonDisplayTime);
+    r.Field("skipButtonRetryTime", &PlayManager::skipButtonRetryTime);
+    r.Field("finishButton", &PlayManager::finishButton);
+    r.Field("maxLevelCompleteWaitTime", &PlayManager::maxLevelCompleteWaitTime);
+    r.Method("StartGame", &PlayManager::StartGame);
+    r.Method("FinishPose", &PlayManager::FinishPose);
+    r.Method("LevelComplete", &PlayManager::LevelComplete);
+    r.Method("PlayerDied", &PlayManager::PlayerDied);
+    r.Method("GameOver", &PlayManager::GameOver);
+    r.Method("Revive", &PlayManager::Revive);
+}
+
+void PlayManager::Awake() {
+    instance = this;
+    gameOver = false;
+    ProgressCurve = _progressCurve;
+    if (!mainCamera) mainCamera = Camera::main();
+    if (!balancing) nextLevelTimeDelay = 3.0f;
+}
+
+void PlayManager::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void PlayManager::Start() {
+    StartRoutine(LoadLevel());
+}
+
+void PlayManager::Update() {
+    if (waitingForLevelComplete) maxLevelCompleteWaitTime -= Time::fixedDeltaTime();
+
+    timeSinceSkipShown += Time::deltaTime();
+    if (timeSinceSkipShown > skipButtonDisplayTime) {
+        if (CanShowSkipButton()) {
+            timeSinceSkipShown = 0.0f;
+            if (SkipButton* skip = skipButton.get()) skip->Show();
+        } else {
+            Log::Info("couldn't show skip button so retrying in 10s");
+            timeSinceSkipShown -= skipButtonRetryTime;
+        }
+    }
+
+    if (Input::GetPointerDown()) PickHandle();
+}
+
+bool PlayManager::CanShowSkipButton() {
+    bool ready = AdManager::instance && AdManager::instance->RewardedVideoReady();
+    bool can = gameStarted && !levelComplete && !playerDied && !gameOver && ready;
+    Log::Info(can ? "can show skip button" : "CANT show skip button");
+    return can;
+}
+
+void PlayManager::PickHandle() {
+    PlayerController* owner = nullptr;
+    if (Button* chosen = NearestHandle(Input::PointerPosition(), &owner))
+        owner->SelectHandle(chosen);
+}
+
+Button* PlayManager::NearestHandle(const Vec2& pointer, PlayerController** owner) const {
+    float best = 100.0f;
+    Button* chosen = nullptr;
+    for (const Ref<PlayerController>& ref : playerControllers) {
+        PlayerController* pc = ref.get();
+        if (!pc) continue;
+        for (const PlayerController::Handle& h : pc->allHandles) {
+            Button* b = h.button.get();
+            if (!b) continue;
+            // Handle buttons sit on a screen-space overlay, so world x and y are pixels.
+            Vec3 p = b->transform()->position();
+            float d = glm::length(Vec2(p.x, p.y) - pointer);
+            if (d < best) {
+                best = d;
+                chosen = b;
+                if (owner) *owner = pc;
+            }
+        }
+    }
+    return chosen;
+}
+
+void PlayManager::StartGame() {
+    SDKManager::LevelStart();
+    gameStarted = true;
+    timeSinceSkipShown = 0.0f;
+}
+
+void PlayManager::FinishPose() {
+    for (const Ref<PlayerController>& ref : playerControllers) {
+        if (PlayerController* pc = ref.get()) pc->FinishPose();
+    }
+    if (Animator* a = gameCanvasAnimator.get()) a->Play("Finish Button_Hide");
+    if (!balancing) {
+        LevelComplete();
+        return;
+    }
+    PlayClip(&SoundManager::finishPose);
+    StartRoutine(WaitForLevelComplete());
+}
+
+Routine PlayManager::WaitForLevelComplete() {
+    waitingForLevelComplete = true;
+    constexpr float angularThreshold = 0.05f;
+    constexpr float linearThreshold = 0.2f;
+    co_await WaitForSeconds{1.5f};
+    std::vector<Ref<PlayerController>> characters = playerControllers;
+    for (const Ref<PlayerController>& ref : characters) {
+        co_await WaitUntil{[this, ref] {
+            if (gameOver || maxLevelCompleteWaitTime <= 0.0f) return true;
+            PlayerController* pc = ref.get();
+            Rigidbody* hip = pc ? pc->hipRB.get() : nullptr;
+            if (!hip) return true;
+            return glm::length(hip->angularVelocity()) < angularThreshold &&
+                   glm::length(hip->velocity()) < linearThreshold;
+        }};
+    }
+    if (!gameOver && !playerDied) LevelComplete();
+}
+
+void PlayManager::LevelComplete() {
+    // Two bodies can cross the finish line, and a win after a failure would reload twice.
+    if (levelComplete || gameOver) return;
+    levelComplete = true;
+    if (levelCompleteConfettiTemplate) {
+        GameObject* proto = levelCompleteConfettiTemplate.get();
+        Object::Instantiate(proto, proto->transform()->position(), proto->transform()->rotation());
+    }
+    HideProgress();
+    Pulse(VibrationType::Success);
+    PlayClip(&SoundManager::levelComplete);
+    SDKManager::LevelComplete();
+    StartRoutine(NextLevel());
+    if (ScoreManager* score = ScoreManager::instance) score->LevelComplete();
+}
+
+void PlayManager::PlayerDied() {
+    if (playerDied || levelComplete) return;
+    playerDied = true;
+    if (!reviveTried) {
+        reviveTried = true;
+        AdManager* ads = AdManager::instance;
+        bool early = !ads || ads->First30Seconds();
+        if (!early && Tessaly::IsRewardedVideoAvailable() && GameController::instance) {
+            GameController::instance->ShowReviveCanvas();
+            return;
+        }
+    }
+    GameOver();
+}
+
+void PlayManager::GameOver() {
+    if (gameOver || levelComplete) return;
+    gameOver = true;
+    if (GameController* gc = GameController::instance) gc->GameOver();
+    HideProgress();
+    PlayClip(&SoundManager::gameOver);
+    Pulse(VibrationType::Failure);
+    SDKManager::LevelFail();
+}
+
+void PlayManager::Revive() {
+    playerDied = false;
+    for (const Ref<PlayerController>& ref : playerControllers) {
+        if (PlayerController* pc = ref.get()) pc->Revive();
+    }
+    if (instance) {
+        if (Animator* a = instance->gameCanvasAnimator.get()) a->Play("Finish Button_Show");
+    }
+    RestoreObjectPositions();
+}
+
+int PlayManager::LevelSceneIndexFor(LevelLoadingMode mode, int level, int buildCount,
+                                    int firstRepeatableLevel) {
+    if (mode == LevelLoadingMode::DoNotLoad) return -1;
+    int total = buildCount - 2;
+    if (total < 1) return -1;
+    int l = std::max(level, 1);
+    int index = l + 1;
+    int cycle = total + 1 - firstRepeatableLevel;
+    if (mode == LevelLoadingMode::Repeat && cycle >= 1 && firstRepeatableLevel >= 1) {
+        if (l > total) index = firstRepeatableLevel + ((l - total - 1) % cycle) + 1;
+    } else {
+        // LoadLast, and a repeat cycle the scene data got wrong: keep to the last level.
+        index = std::clamp(index, 0, total + 1);
+    }
+    return index >= 2 && index < buildCount ? index : -1;
+}
+
+Routine PlayManager::LoadLevel() {
+    SceneManager& scenes = Engine::instance->scenes();
+    GameController* gc = GameController::instance;
+    // No stored level (a factory reset this run) would name the game scene itself.
+    if (ScoreManager::level < 1) ScoreManager::level = 1;
+    if (levelLoadingMode == LevelLoadingMode::DoNotLoad) {
+        // The level content is already in the game scene.
+    } else if (gc && gc->doNotInitialize) {
+        if (reloadSceneIndex != 0) scenes.LoadScene(reloadSceneIndex, LoadSceneMode::Additive);
+    } else {
+        totalLevels = scenes.buildCount() - 2;
+        levelSceneIndex = LevelSceneIndexFor(levelLoadingMode, ScoreManager::level,
+                                             scenes.buildCount(), firstRepeatableLevel);
+        if (levelSceneIndex < 0) {
+            Log::Error("no level scene to load for level " + std::to_string(ScoreManager::level) +
+                       " (" + std::to_string(totalLevels) + " in the build)");
+        } else {
+            scenes.LoadScene(levelSceneIndex, LoadSceneMode::Additive);
+        }
+    }
+
+    co_await WaitUntil{[] { return !FindObjectsOfType<PlayerController>().empty(); }};
+    playerControllers.clear();
+    for (PlayerController* pc : FindObjectsOfType<PlayerController>())
+        playerControllers.push_back(pc);
+
+    // The characters subscribe to the picture in their first frames.
+    for (int i = 0; i < 6; ++i)
+        co_await EndOfFrame{};
+    CapturePoseImage();
+    OnLevelLoad.Invoke();
+    SaveObjectPositions();
+}
+
+void PlayManager::CapturePoseImage() {
+    Image* image = poseImage.get();
+    Camera* cam = mainCamera.get();
+    RectTransform* rect = image ? image->GetComponent<RectTransform>() : nullptr;
+    int w = rect ? static_cast<int>(rect->sizeDelta.x * 5.0f) : 0;
+    int h = rect ? static_cast<int>(rect->sizeDelta.y * 5.0f) : 0;
+    if (!cam || w <= 0 || h <= 0) {
+        Log::Warning("no pose picture: the play controller needs a camera and a sized pose image");
+    } else {
+        cam->cullingMask.value = (1 << Layers::NameToLayer("Player")) |
+                                 (1 << Layers::NameToLayer("Player Ignoring Player"));
+        cam->clearFlags = CameraClearFlags::SolidColor;
+        float fov = cam->fieldOfView;
+        cam->fieldOfView = 35.0f;
+
+        auto target = std::make_shared<RenderTexture>(w, h, 24);
+        cam->targetTexture = target;
+        RenderTexture::SetActive(target);
+        cam->Render();
+
+        auto texture = std::make_shared<Texture>(w, h, TextureFormat::RGB24, false);
+        texture->ReadPixels(Vec4(0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h)), 0, 0);
+        cam->targetTexture = nullptr;
+        texture->Apply();
+        image->sprite = Sprite::Create(
+            texture, Vec4(0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h)), Vec2(0.0f));
+
+        if (Camera* main = Camera::main()) main->targetTexture = nullptr;
+        RenderTexture::SetActive(nullptr);
+        target.reset();
+
+        cam->cullingMask.value = ~0;
+        cam->clearFlags = CameraClearFlags::Skybox;
+        cam->fieldOfView = fov;
+    }
+    OnPoseImageTaken.Invoke();
+}
+
+void PlayManager::SaveObjectPositions() {
+    PlayerController* first = playerControllers.empty() ? nullptr : playerControllers[0].get();
+    Scene* scene = first ? first->gameObject()->scene() : nullptr;
+    if (!scene) return;
+    const int defaultLayer = Layers::NameToLayer("Default");
+    for (GameObject* root : scene->GetRootGameObjects()) {
+        if (root->layer() != defaultLayer) continue;
+        std::vector<Rigidbody*> bodies = root->GetComponentsInChildren<Rigidbody>();
+        if (Rigidbody* own = root->GetComponent<Rigidbody>()) {
+            if (std::find(bodies.begin(), bodies.end(), own) == bodies.end()) bodies.push_back(own);
+        }
+        for (Rigidbody* rb : bodies) {
+            levelObjectRigidbodies.push_back(rb);
+            levelObjectPoses.push_back(rb->transform()->position());
+            levelObjectRots.push_back(rb->transform()->rotation());
+        }
+    }
+}
+
+void PlayManager::RestoreObjectPositions() {
+    for (size_t i = 0; i < levelObjectRigidbodies.size(); ++i) {
+        Rigidbody* rb = levelObjectRigidbodies[i].get();
+        if (!rb) continue;
+        rb->SetVelocity(Vec3(0.0f));
+        rb->SetAngularVelocity(Vec3(0.0f));
+        rb->transform()->SetPositionAndRotation(levelObjectPoses[i], levelObjectRots[i]);
+    }
+}
+
+Routine PlayManager::NextLevel() {
+    co_await WaitForSecondsRealtime{nextLevelTimeDelay};
+    if (GameController* gc = GameController::instance) gc->Restart("Game Scene", 0.3f, true);
+}
+
+}  // namespace pg

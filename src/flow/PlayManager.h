@@ -1,0 +1,98 @@
+#pragma once
+// The play controller of one attempt. Members named here are relied on by the posing
+// characters; extend, do not rename.
+#include <vector>
+
+#include "platform/core/Core.h"
+
+namespace pg {
+
+class Animator;
+class Button;
+class Camera;
+class Image;
+class PlayerController;
+class Rigidbody;
+class SkipButton;
+
+// One attempt at one level, from the load of the game scene to the win or the failure;
+// every attempt ends with the game scene loaded again, which makes a fresh one.
+class PlayManager : public Component {
+    PG_COMPONENT(PlayManager)
+public:
+    enum class LevelLoadingMode { DoNotLoad = 0, Repeat = 1, LoadLast = 2 };
+    PG_ENUM_NAMES(LevelLoadingMode, LevelLoadingMode::DoNotLoad, LevelLoadingMode::Repeat,
+                  LevelLoadingMode::LoadLast)
+
+    static void Reflect(Reflector<PlayManager>& r);
+
+    static PlayManager* instance;
+    static bool gameOver;
+    static bool balancing;
+    static AnimationCurve ProgressCurve;
+    static int reloadSceneIndex;
+
+    void Awake() override;
+    void OnDestroy() override;
+    void Start() override;
+    void Update() override;
+
+    void StartGame();
+    void FinishPose();
+    // Once per attempt: a second call (two bodies crossing the finish line) does nothing.
+    void LevelComplete();
+    void PlayerDied();
+    void GameOver();
+    void Revive();
+
+    // Build index of the level scene for a level number, or -1 when there is none to load.
+    // Level 0 (no stored level, after a factory reset) plays as level 1.
+    static int LevelSceneIndexFor(LevelLoadingMode mode, int level, int buildCount,
+                                  int firstRepeatableLevel);
+
+    // The handle button nearest the pointer (pixels), under 100 away, over every character;
+    // ties keep the earlier one. Null when none is near enough.
+    Button* NearestHandle(const Vec2& pointer, PlayerController** owner) const;
+
+    void SaveObjectPositions();
+    void RestoreObjectPositions();
+    void CapturePoseImage();
+
+    std::vector<Ref<PlayerController>> playerControllers;
+    // Stands in for the camera rig's camera; the main camera when the scene names none.
+    Ref<Camera> mainCamera;
+    TemplateRef levelCompleteConfettiTemplate;
+    Ref<Animator> gameCanvasAnimator;
+    Ref<SkipButton> skipButton;
+    AnimationCurve _progressCurve;
+    Ref<Image> poseImage;
+    LevelLoadingMode levelLoadingMode = LevelLoadingMode::DoNotLoad;
+    int firstRepeatableLevel = 2;
+    int levelSceneIndex = 0;
+    float nextLevelTimeDelay = 2.0f;
+    EventList OnPoseImageTaken;
+    EventList OnLevelLoad;
+    bool levelComplete = false;
+    bool gameStarted = false;
+    float timeSinceSkipShown = 0.0f;
+    float skipButtonDisplayTime = 30.0f;
+    float skipButtonRetryTime = 10.0f;
+    Ref<GameObject> finishButton;
+    int totalLevels = 0;
+    bool playerDied = false;
+    bool reviveTried = false;
+    bool waitingForLevelComplete = false;
+    float maxLevelCompleteWaitTime = 5.0f;
+    std::vector<Ref<Rigidbody>> levelObjectRigidbodies;
+    std::vector<Vec3> levelObjectPoses;
+    std::vector<Quat> levelObjectRots;
+
+private:
+    bool CanShowSkipButton();
+    void PickHandle();
+    Routine LoadLevel();
+    Routine WaitForLevelComplete();
+    Routine NextLevel();
+};
+
+}  // namespace pg

@@ -1,0 +1,29 @@
+#pragma once
+// Every stored-settings key the game reads or writes. An absent key reads 0, 0.0 or "".
+// The app's version text is a key too (the version that ran the first-run set-up), and the
+// publisher keeps keys of its own beside these.
+namespace pg {
+
+struct SettingKeys {
+    static constexpr const char* kFirstTime = "First Time";
+    static constexpr const char* kSound = "Sound";
+    static constexpr const char* kVibrate = "Vibrate";
+    static constexpr const char* kAllowVibration = "Allow Vibration";
+    static constexpr const char* kLevel = "Level";
+    static constexpr const char* kCoins = "Coins";
+    static constexpr const char* kHighScore = "High Score";
+    static constexpr const char* kSpeed = "Speed";
+    static constexpr const char* kStrength = "Strength";
+    static constexpr const char* kKick = "Kick";
+    static constexpr const char* kFacebook = "Facebook";
+    static constexpr const char* kInstagram = "Instagram";
+    static constexpr const char* kTestApp = "Test App";
+    // Followed by a camera slider's object name; floats.
+    static constexpr const char* kTestAppCameraPrefix = "TestAppCamera.";
+    static constexpr const char* kGeneratedLevel = "Generated Level";
+    static constexpr const char* kLevelObstacles = "Level_Obstacles";
+    static constexpr const char* kLevelPositions = "Level_Positions";
+    static constexpr const char* kLevelGroundLength = "Level_Ground Length";
+};
+
+}  // namespace pg

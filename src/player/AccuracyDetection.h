@@ -1,0 +1,28 @@
+#pragma once
+#include <vector>
+
+#include "platform/core/Core.h"
+
+namespace pg {
+
+class PlayerController;
+class Text;
+
+// A label that shows the level accuracy as a coloured percentage while the finger is down.
+class AccuracyDetection : public Component {
+    PG_COMPONENT(AccuracyDetection)
+public:
+    static void Reflect(Reflector<AccuracyDetection>& r);
+
+    void Start() override;
+    void Update() override;
+
+    Ref<Text> text;
+    Gradient gradient;
+    std::vector<Ref<PlayerController>> pcs;
+
+private:
+    void Show(float accuracy);
+};
+
+}  // namespace pg

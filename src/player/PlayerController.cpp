@@ -1,0 +1,603 @@
+#include "player/PlayerController.h"
+
+#include <algorithm>
+#include <cctype>
+#include <sstream>
+
+#include "feedback/VibrationManager.h"
+#include "flow/PlayManager.h"
+#include "platform/ik/CCDIK.h"
+#include "platform/ik/LimbIK.h"
+#include "platform/physics/CharacterJoint.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/FixedJoint.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
+#include "platform/render/SkinnedMeshRenderer.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "player/JointLocker.h"
+#include "player/Ragdoll.h"
+#include "progress/ScoreManager.h"
+
+namespace pg {
+
+namespace {
+
+void Vibrate(VibrationType type) {
+    if (VibrationManager::instance) VibrationManager::instance->Vibrate(type);
+}
+
+std::string VecText(const Vec3& v) {
+    std::ostringstream s;
+    s << "(" << v.x << ", " << v.y << ", " << v.z << ")";
+    return s.str();
+}
+
+// Puts a UI rectangle's pivot on a screen point and keeps its layout in agreement, so the
+// canvas's next layout pass leaves it there.
+void PlaceOnScreen(Transform* t, const Vec3& screen) {
+    t->SetPosition(screen);
+    auto* rt = t->gameObject()->GetComponent<RectTransform>();
+    if (!rt || !rt->parentRectTransform()) return;
+    Rect pr = rt->parentRect();
+    Vec2 anchorPoint = rt->anchorMin + (rt->anchorMax - rt->anchorMin) * rt->pivot;
+    Vec3 local = t->localPosition();
+    rt->anchoredPosition = Vec2(local) - (pr.min() + pr.size() * anchorPoint);
+}
+
+SoftJointLimit Limit(float angle) {
+    return SoftJointLimit{angle, 0.0f, 0.0f};
+}
+
+}  // namespace
+
+void PlayerController::Handle::Reflect(Reflector<Handle>& r) {
+    r.Field("target", &Handle::target);
+    r.Field("button", &Handle::button);
+    r.Field("bodyPart", &Handle::bodyPart);
+    r.Field("Zpos", &Handle::Zpos);
+    r.Field("defaultLocalPosition", &Handle::defaultLocalPosition);
+    r.Field("image", &Handle::image);
+}
+
+PlayerController::CharacterJointInfo::CharacterJointInfo(float lowTwist, float highTwist,
+                                                         float swing1, float swing2)
+    : lowTwistLimit(Limit(lowTwist)),
+      highTwistLimit(Limit(highTwist)),
+      swing1Limit(Limit(swing1)),
+      swing2Limit(Limit(swing2)) {}
+
+void PlayerController::CharacterJointInfo::Reflect(Reflector<CharacterJointInfo>& r) {
+    r.Field("jointObject", &CharacterJointInfo::jointObject);
+    r.Field("connectedBody", &CharacterJointInfo::connectedBody);
+    r.Field("axis", &CharacterJointInfo::axis);
+    r.Field("swingAxis", &CharacterJointInfo::swingAxis);
+    r.Field("lowTwistLimit", &CharacterJointInfo::lowTwistLimit);
+    r.Field("highTwistLimit", &CharacterJointInfo::highTwistLimit);
+    r.Field("swing1Limit", &CharacterJointInfo::swing1Limit);
+    r.Field("swing2Limit", &CharacterJointInfo::swing2Limit);
+}
+
+void PlayerController::Reflect(Reflector<PlayerController>& r) {
+    r.Field("handles", &PlayerController::handles);
+    r.Field("rootHandle", &PlayerController::rootHandle);
+    r.Field("allHandles", &PlayerController::allHandles);
+    r.Field("headTarget", &PlayerController::headTarget);
+    r.Field("footLTarget", &PlayerController::footLTarget);
+    r.Field("footRTarget", &PlayerController::footRTarget);
+    r.Field("handLTarget", &PlayerController::handLTarget);
+    r.Field("handRTarget", &PlayerController::handRTarget);
+    r.Field("headBone", &PlayerController::headBone);
+    r.Field("hipBone", &PlayerController::hipBone);
+    r.Field("footL", &PlayerController::footL);
+    r.Field("footR", &PlayerController::footR);
+    r.Field("handL", &PlayerController::handL);
+    r.Field("handR", &PlayerController::handR);
+    r.Field("canvas", &PlayerController::canvas);
+    r.Field("limbIKs", &PlayerController::limbIKs);
+    r.Field("headIK", &PlayerController::headIK);
+    r.Field("handLLimbSolver", &PlayerController::handLLimbSolver);
+    r.Field("handRLimbSolver", &PlayerController::handRLimbSolver);
+    r.Field("footLLimbSolver", &PlayerController::footLLimbSolver);
+    r.Field("footRLimbSolver", &PlayerController::footRLimbSolver);
+    r.Field("ragdoll", &PlayerController::ragdoll);
+    r.Field("characterJoints", &PlayerController::characterJoints);
+    r.Field("jointInfos", &PlayerController::jointInfos);
+    r.Field("headGoalPosition", &PlayerController::headGoalPosition);
+    r.Field("handLGoalPosition", &PlayerController::handLGoalPosition);
+    r.Field("handRGoalPosition", &PlayerController::handRGoalPosition);
+    r.Field("footLGoalPosition", &PlayerController::footLGoalPosition);
+    r.Field("footRGoalPosition", &PlayerController::footRGoalPosition);
+    r.Field("partnerRelativeGoalPosition", &PlayerController::partnerRelativeGoalPosition);
+    r.Field("handRRotationWeight", &PlayerController::handRRotationWeight);
+    r.Field("handLRotationWeight", &PlayerController::handLRotationWeight);
+    r.Field("footRRotationWeight", &PlayerController::footRRotationWeight);
+    r.Field("footLRotationWeight", &PlayerController::footLRotationWeight);
+    r.Field("partner", &PlayerController::partner);
+    r.Field("referencedPartner", &PlayerController::referencedPartner);
+    r.Field("playersInLevel", &PlayerController::playersInLevel);
+    r.Field("hipRB", &PlayerController::hipRB);
+    r.Field("selectedHandleColor", &PlayerController::selectedHandleColor);
+    r.Field("normalHandleColor", &PlayerController::normalHandleColor);
+    r.Field("poseAccuracy", &PlayerController::poseAccuracy);
+    r.Method("SelectHandle", &PlayerController::SelectHandle);
+    r.Method("FinishPose", &PlayerController::FinishPose);
+    r.Method("OnPoseImageTaken", &PlayerController::OnPoseImageTaken);
+    r.Method("StartPose", &PlayerController::StartPose);
+    r.Method("UpdateButtonPositions", &PlayerController::UpdateButtonPositions);
+    r.Method("ShowHandles", &PlayerController::ShowHandles);
+    r.Method("HideHandles", &PlayerController::HideHandles);
+    r.Method("SetVisible", &PlayerController::SetVisible);
+    r.Method("Enable", &PlayerController::Enable);
+    r.Method("Disable", &PlayerController::Disable);
+    r.Method("LevelComplete", &PlayerController::LevelComplete);
+    r.Method("SetGoalPositions", &PlayerController::SetGoalPositions);
+    r.Method("UpdateAccuracy", &PlayerController::UpdateAccuracy);
+    r.Method("Ragdoll", &PlayerController::Ragdoll);
+    r.Method("Die", &PlayerController::Die);
+    r.Method("GoLimp", &PlayerController::GoLimp);
+    r.Method("Revive", &PlayerController::Revive);
+}
+
+// ---- Set-up ----
+
+void PlayerController::Awake() {
+    mainCamera = Camera::main();
+    ragdoll = GetComponentInChildren<pg::Ragdoll>();
+    canvas = GetComponentInChildren<Canvas>();
+    hipRB = hipBone ? hipBone->gameObject()->GetComponent<Rigidbody>() : nullptr;
+
+    SaveJointInfo();
+
+    allHandles = handles;
+    allHandles.push_back(rootHandle);
+
+    for (const Ref<LimbIK>& ref : limbIKs) {
+        LimbIK* ik = ref.get();
+        if (!ik) continue;
+        switch (ik->goal) {
+            case AvatarIKGoal::LeftFoot:
+                footLLimbSolver = ik;
+                footLRotationWeight = ik->rotationWeight;
+                break;
+            case AvatarIKGoal::RightFoot:
+                footRLimbSolver = ik;
+                footRRotationWeight = ik->rotationWeight;
+                break;
+            case AvatarIKGoal::LeftHand:
+                handLLimbSolver = ik;
+                handLRotationWeight = ik->rotationWeight;
+                break;
+            case AvatarIKGoal::RightHand:
+                handRLimbSolver = ik;
+                handRRotationWeight = ik->rotationWeight;
+                break;
+        }
+    }
+
+    ReplaceHeadSolver();
+
+    for (Handle& h : allHandles) {
+        h.image = h.button ? h.button->gameObject()->GetComponent<Image>() : nullptr;
+    }
+}
+
+// A fresh solver that keeps the bones where the previous frame left them (no fixing back to
+// the rest pose) and settles in two iterations, so the head follows its handle smoothly.
+void PlayerController::ReplaceHeadSolver() {
+    CCDIK* old = headIK.get();
+    if (!old) return;
+    auto* fresh = old->gameObject()->AddComponent<CCDIK>();
+    fresh->bones = old->bones;
+    fresh->target = old->target;
+    fresh->useRotationLimits = old->useRotationLimits;
+    fresh->XY = old->XY;
+    fresh->positionWeight = 1.0f;
+    fresh->tolerance = 0.0f;
+    fresh->maxIterations = 2;
+    fresh->fixTransforms = false;
+    fresh->Initiate(hipBone.get());
+    Object::Destroy(old);
+    headIK = fresh;
+}
+
+void PlayerController::Start() {
+    if (PlayManager::instance) {
+        PlayManager::instance->OnPoseImageTaken.AddListener(this,
+                                                            &PlayerController::OnPoseImageTaken);
+        listening_ = true;
+    }
+}
+
+// ---- Goal capture and pose start ----
+
+void PlayerController::OnPoseImageTaken() {
+    if (PlayManager::instance) {
+        PlayManager::instance->OnPoseImageTaken.RemoveListener(this,
+                                                               &PlayerController::OnPoseImageTaken);
+    }
+    listening_ = false;
+    StartRoutine(OnPoseImageTakenRoutine());
+}
+
+Routine PlayerController::OnPoseImageTakenRoutine() {
+    SetGoalPositions();
+    UpdateButtonPositions();
+    co_await EndOfFrame{};
+    StartPose();
+    UpdateButtonPositions();
+}
+
+void PlayerController::StartPose() {
+    Vec3 p = transform()->position();
+    transform()->SetPosition({p.x, 0.0f, 0.0f});
+    if (rootHandle.target) rootHandle.target->SetLocalPosition(rootHandle.defaultLocalPosition);
+    for (const Handle& h : handles) {
+        if (h.target) h.target->SetLocalPosition(h.defaultLocalPosition);
+    }
+    StartRoutine(UpdateHandlesRoutine());
+    for (const Ref<LimbIK>& ik : limbIKs) {
+        if (ik) ik->rotationWeight = 0.0f;
+    }
+}
+
+Routine PlayerController::UpdateHandlesRoutine() {
+    co_await EndOfFrame{};
+    UpdateButtonPositions();
+}
+
+// ---- Handles ----
+
+const PlayerController::Handle* PlayerController::selected() const {
+    if (selectedHandle < 0 || selectedHandle >= static_cast<int>(allHandles.size())) return nullptr;
+    return &allHandles[selectedHandle];
+}
+
+void PlayerController::SelectHandle(Button* button) {
+    Vibrate(VibrationType::LightImpact);
+    if (button) {
+        if (auto* image = button->gameObject()->GetComponent<Image>())
+            image->color = selectedHandleColor;
+    }
+    if (button && rootHandle.button == button) {
+        selectedHandle = static_cast<int>(allHandles.size()) - 1;
+        return;
+    }
+    for (size_t i = 0; i < handles.size(); ++i) {
+        if (button && handles[i].button == button) {
+            selectedHandle = static_cast<int>(i);
+            return;
+        }
+    }
+}
+
+void PlayerController::Update() {
+    if (selected()) {
+        if (Input::GetPointer()) {
+            UpdateSelectedHandle();
+        } else if (Input::GetPointerUp()) {
+            ReleaseSelectedHandle();
+        }
+    }
+    if (finishedPose && !dead) PoseCheck();
+}
+
+void PlayerController::UpdateSelectedHandle() {
+    const Handle* h = selected();
+    if (!h || !mainCamera) return;
+    bool isRoot = selectedHandle == static_cast<int>(allHandles.size()) - 1;
+    Vec2 pointer = Input::PointerPosition();
+    Vec3 p = Vec3(pointer, 0.0f) + mobileScreenPosOffset;
+    Vec3 w = mainCamera->ScreenToWorldPoint(Vec3(p.x, p.y, -mainCamera->transform()->position().z));
+    float y = std::clamp(w.y, groundHeight, ceilingHeight);
+    if (isRoot) {
+        if (rootHandle.target && rootHandle.bodyPart) {
+            Vec3 carry = transform()->position() - rootHandle.bodyPart->position();
+            rootHandle.target->SetPosition(Vec3(w.x, y, rootHandle.Zpos) + carry);
+        }
+        for (const Handle& other : handles) {
+            Transform* t = other.target.get();
+            if (!t) continue;
+            Vec3 tp = t->position();
+            float clamped = std::clamp(tp.y, groundHeight, ceilingHeight);
+            if (clamped != tp.y) t->SetPosition({tp.x, clamped, tp.z});
+        }
+    } else if (h->target) {
+        h->target->SetPosition({w.x, y, h->Zpos});
+    }
+    UpdateButtonPositions();
+    UpdateAccuracy(isRoot);
+}
+
+void PlayerController::ReleaseSelectedHandle() {
+    if (const Handle* h = selected()) {
+        if (h->image) h->image->color = normalHandleColor;
+    }
+    selectedHandle = -1;
+    UpdateButtonPositions();
+    Vibrate(VibrationType::Selection);
+}
+
+void PlayerController::UpdateButtonPositions() {
+    if (!mainCamera) return;
+    for (const Handle& h : allHandles) {
+        if (!h.button || !h.bodyPart) continue;
+        PlaceOnScreen(h.button->transform(),
+                      mainCamera->WorldToScreenPoint(h.bodyPart->position()));
+    }
+}
+
+void PlayerController::ShowHandles() {
+    if (canvas) canvas->gameObject()->SetActive(true);
+}
+
+void PlayerController::HideHandles() {
+    if (canvas) canvas->gameObject()->SetActive(false);
+}
+
+void PlayerController::SetVisible(bool visible) {
+    for (SkinnedMeshRenderer* r : GetComponentsInChildren<SkinnedMeshRenderer>())
+        r->SetVisible(visible);
+}
+
+void PlayerController::Enable() {
+    SetEnabled(true);
+}
+
+void PlayerController::Disable() {
+    SetEnabled(false);
+}
+
+void PlayerController::LevelComplete() {
+    SetEnabled(false);
+    if (PlayManager::instance) PlayManager::instance->LevelComplete();
+}
+
+void PlayerController::OnTriggerEnter(Collider* other) {
+    if (other && other->CompareTag("Finish")) LevelComplete();
+}
+
+void PlayerController::OnCollisionEnter(const Collision& collision) {
+    if (collision.gameObject && collision.gameObject->CompareTag("Obstacle")) Die();
+}
+
+// ---- Finish ----
+
+void PlayerController::FinishPose() {
+    StartRoutine(FinishPoseRoutine());
+}
+
+Routine PlayerController::FinishPoseRoutine() {
+    GameObject* copyObject =
+        Object::Instantiate(gameObject(), transform()->position(), transform()->rotation());
+    PlayerController* copy = copyObject ? copyObject->GetComponent<PlayerController>() : nullptr;
+    myDummy = copy;
+    if (!copy) co_return;
+    copy->SetVisible(false);
+    if (copy->ragdoll) copy->ragdoll->InitalizeRagdoll();
+    AdjustJointLockers(gameObject(), copyObject);
+    HideHandles();
+
+    co_await EndOfFrame{};
+    co_await EndOfFrame{};
+
+    // The copy may have been thrown away (revive, level end) while it waited.
+    copy = myDummy.get();
+    if (!copy) co_return;
+    copy->SetVisible(true);
+    copy->Ragdoll();
+    copy->HideHandles();
+    copy->finishedPose = true;
+    SetVisible(false);
+}
+
+// ---- Accuracy ----
+
+void PlayerController::SetGoalPositions() {
+    Vec3 root = transform()->position();
+    if (headBone) headGoalPosition = headBone->position() - root;
+    if (footR) footRGoalPosition = footR->position() - root;
+    if (footL) footLGoalPosition = footL->position() - root;
+    if (handL) handLGoalPosition = handL->position() - root;
+    if (handR) handRGoalPosition = handR->position() - root;
+
+    std::vector<PlayerController*> all = FindObjectsOfType<PlayerController>();
+    playersInLevel = static_cast<int>(all.size());
+    if (playersInLevel < 2) return;
+    auto it = std::find(all.begin(), all.end(), this);
+    if (it == all.end()) return;
+    int i = static_cast<int>(it - all.begin());
+    PlayerController* next = i < playersInLevel - 1 ? all[i + 1] : all[0];
+    partner = next;
+    next->referencedPartner = this;
+    partnerRelativeGoalPosition = next->transform()->position() - root;
+}
+
+void PlayerController::UpdateAccuracy(bool updatePartnerAccuracy) {
+    Vec3 root = transform()->position();
+    auto off = [&](const Ref<Transform>& bone, const Vec3& goal) {
+        return bone ? glm::distance(bone->position() - root, goal) : 0.0f;
+    };
+    headInaccuracy = off(headBone, headGoalPosition);
+    footLInaccuracy = off(footL, footLGoalPosition);
+    footRInaccuracy = off(footR, footRGoalPosition);
+    handLInaccuracy = off(handL, handLGoalPosition);
+    handRInaccuracy = off(handR, handRGoalPosition);
+    float total =
+        headInaccuracy + footLInaccuracy + footRInaccuracy + handLInaccuracy + handRInaccuracy;
+
+    if (playersInLevel > 1) {
+        if (PlayerController* p = partner.get()) {
+            rootInaccuracy = 2.0f * glm::distance(partnerRelativeGoalPosition,
+                                                  p->transform()->position() - root);
+        }
+        total += rootInaccuracy;
+        if (updatePartnerAccuracy) {
+            if (PlayerController* ref = referencedPartner.get()) ref->UpdateAccuracy(false);
+        }
+    }
+
+    if (finishedPose) {
+        std::ostringstream s;
+        s << gameObject()->name() << "\nHead: " << headInaccuracy << " "
+          << VecText(headGoalPosition) << "\nFoot L: " << footLInaccuracy
+          << "\nFoot R: " << footRInaccuracy << "\nHand L: " << handLInaccuracy
+          << "\nHand R: " << handRInaccuracy << "\nRoot: " << rootInaccuracy;
+        Log::Info(s.str());
+    }
+
+    if (total > maxInaccuracy) maxInaccuracy = total;
+    UpdateRotationWeights();
+    poseAccuracy = 1.0f - total / maxInaccuracy;
+    if (ScoreManager::instance) ScoreManager::instance->UpdateScore();
+}
+
+void PlayerController::UpdateRotationWeights() {
+    auto set = [](const Ref<LimbIK>& ik, float base, float inaccuracy) {
+        if (ik) ik->rotationWeight = base * math::Clamp01(1.0f - inaccuracy / 1.5f);
+    };
+    set(handLLimbSolver, handLRotationWeight, handLInaccuracy);
+    set(handRLimbSolver, handRRotationWeight, handRInaccuracy);
+    set(footLLimbSolver, footLRotationWeight, footLInaccuracy);
+    set(footRLimbSolver, footRRotationWeight, footRInaccuracy);
+}
+
+// ---- The physical body ----
+
+void PlayerController::SaveJointInfo() {
+    for (CharacterJoint* j : GetComponentsInChildren<CharacterJoint>()) {
+        CharacterJointInfo info;
+        info.jointObject = j->gameObject();
+        info.connectedBody = j->connectedBody;
+        info.axis = j->axis;
+        info.swingAxis = j->swingAxis;
+        info.lowTwistLimit = j->lowTwistLimit;
+        info.highTwistLimit = j->highTwistLimit;
+        info.swing1Limit = j->swing1Limit;
+        info.swing2Limit = j->swing2Limit;
+        jointInfos.push_back(info);
+        Object::Destroy(j);
+    }
+}
+
+void PlayerController::Ragdoll() {
+    if (ragdoll) ragdoll->SetRagdoll(true, Vec3(0.0f));
+    for (const Ref<LimbIK>& ik : limbIKs) {
+        if (ik) ik->SetEnabled(false);
+    }
+    if (headIK) headIK->SetEnabled(false);
+    AddCharacterJoints();
+}
+
+void PlayerController::AddCharacterJoints() {
+    for (const CharacterJointInfo& info : jointInfos) {
+        GameObject* go = info.jointObject.get();
+        if (!go) continue;
+        auto* j = go->AddComponent<CharacterJoint>();
+        characterJoints.push_back(j);
+        j->connectedBody = info.connectedBody;
+        j->axis = info.axis;
+        j->swingAxis = info.swingAxis;
+        j->lowTwistLimit = info.lowTwistLimit;
+        j->highTwistLimit = info.highTwistLimit;
+        j->swing1Limit = info.swing1Limit;
+        j->swing2Limit = info.swing2Limit;
+    }
+}
+
+void PlayerController::PoseCheck() {
+    if (!hipBone) return;
+    Quat now = hipBone->rotation();
+    if (firstCheck) {
+        initial_hipRotation = now;
+        firstCheck = false;
+    }
+    if (math::Angle(initial_hipRotation, now) > 20.0f) Die();
+}
+
+void PlayerController::Die() {
+    if (!PlayManager::balancing || dead) return;
+    dead = true;
+    if (PlayManager::instance) PlayManager::instance->PlayerDied();
+    if (hipRB) hipRB->SetConstraints(RigidbodyConstraints::None);
+    GoLimp();
+    ReleaseWelds(gameObject());
+}
+
+void PlayerController::ReleaseWelds(GameObject* tree) {
+    for (FixedJoint* fj : FindObjectsOfType<FixedJoint>()) {
+        Rigidbody* body = fj->connectedBody.get();
+        if (!body) continue;
+        if (body->transform()->root()->gameObject() == tree) Object::Destroy(fj);
+    }
+}
+
+PlayerController::CharacterJointInfo PlayerController::LimpLimitsFor(
+    const std::string& jointName, const CharacterJointInfo& previous) {
+    std::string upper = jointName;
+    std::transform(upper.begin(), upper.end(), upper.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    struct Row {
+        const char* key;
+        float low, high, swing1, swing2;
+    };
+    // FOREARM before ARM, so forearms get their own row.
+    static const Row kRows[] = {
+        {"QUAD", -20, 70, 30, 0},  {"SHIN", -80, 0, 0, 0},  {"SPINE", -20, 20, 10, 0},
+        {"FOREARM", -90, 0, 0, 0}, {"ARM", -70, 10, 50, 0}, {"HEAD", -40, 25, 25, 0},
+    };
+    for (const Row& row : kRows) {
+        if (upper.find(row.key) != std::string::npos)
+            return CharacterJointInfo(row.low, row.high, row.swing1, row.swing2);
+    }
+    return previous;
+}
+
+void PlayerController::GoLimp() {
+    CharacterJointInfo limits(0, 0, 0, 0);
+    for (const Ref<CharacterJoint>& ref : characterJoints) {
+        CharacterJoint* j = ref.get();
+        if (!j) continue;
+        limits = LimpLimitsFor(j->gameObject()->name(), limits);
+        j->lowTwistLimit = Limit(limits.lowTwistLimit.limit);
+        j->highTwistLimit = Limit(limits.highTwistLimit.limit);
+        j->swing1Limit = Limit(limits.swing1Limit.limit);
+        j->swing2Limit = Limit(limits.swing2Limit.limit);
+        j->SettingsChanged();
+    }
+}
+
+void PlayerController::AdjustJointLockers(GameObject* from, GameObject* to) {
+    if (!from || !to) return;
+    std::vector<Rigidbody*> f = from->GetComponentsInChildren<Rigidbody>();
+    std::vector<Rigidbody*> t = to->GetComponentsInChildren<Rigidbody>();
+    for (JointLocker* locker : FindObjectsOfType<JointLocker>()) {
+        if (!locker->isActiveAndEnabled()) continue;
+        for (Ref<Rigidbody>& entry : locker->targetJoints) {
+            auto it = std::find(f.begin(), f.end(), entry.get());
+            if (it == f.end() || !entry) continue;
+            size_t index = static_cast<size_t>(it - f.begin());
+            if (index < t.size()) entry = t[index];
+        }
+    }
+}
+
+void PlayerController::Revive() {
+    Log::Info("player is revived");
+    if (PlayerController* copy = myDummy.get()) {
+        GameObject* copyObject = copy->gameObject();
+        AdjustJointLockers(copyObject, gameObject());
+        // A weld left on a removed body would pin its holder to the world.
+        ReleaseWelds(copyObject);
+        Object::Destroy(copyObject);
+    }
+    myDummy.Reset();
+    SetVisible(true);
+    ShowHandles();
+}
+
+}  // namespace pg

@@ -1,0 +1,146 @@
+#pragma once
+// The posing controller of one character. Members named here are relied on by the game
+// flow (picking, finish, revive, settling test, score); extend, do not rename.
+#include <vector>
+
+#include "platform/core/Core.h"
+#include "platform/physics/ChildPhysicsEvents.h"
+#include "platform/physics/SoftJointLimit.h"
+
+namespace pg {
+
+class Button;
+class Camera;
+class Canvas;
+class CCDIK;
+class CharacterJoint;
+class Image;
+class LimbIK;
+class Ragdoll;
+class Rigidbody;
+
+class PlayerController : public Component, public ChildPhysicsEvents {
+    PG_COMPONENT(PlayerController)
+public:
+    struct Handle {
+        static constexpr const char* kTypeName = "Handle";
+        static void Reflect(Reflector<Handle>& r);
+        Ref<Transform> target;
+        Ref<Button> button;
+        Ref<Transform> bodyPart;
+        float Zpos = 0.0f;
+        Vec3 defaultLocalPosition{0.0f};
+        Ref<Image> image;
+    };
+
+    // The authored settings of one joint, kept while the posing body has no joints.
+    struct CharacterJointInfo {
+        static constexpr const char* kTypeName = "CharacterJointInfo";
+        static void Reflect(Reflector<CharacterJointInfo>& r);
+        CharacterJointInfo() = default;
+        CharacterJointInfo(float lowTwist, float highTwist, float swing1, float swing2);
+        Ref<GameObject> jointObject;
+        Ref<Rigidbody> connectedBody;
+        Vec3 axis{0.0f};
+        Vec3 swingAxis{0.0f};
+        SoftJointLimit lowTwistLimit;
+        SoftJointLimit highTwistLimit;
+        SoftJointLimit swing1Limit;
+        SoftJointLimit swing2Limit;
+    };
+
+    static void Reflect(Reflector<PlayerController>& r);
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnCollisionEnter(const Collision& collision) override;
+    void OnTriggerEnter(Collider* other) override;
+
+    // Posing.
+    void SelectHandle(Button* button);
+    void FinishPose();
+    void OnPoseImageTaken();
+    void StartPose();
+    void UpdateButtonPositions();
+    void ShowHandles();
+    void HideHandles();
+    void SetVisible(bool visible);
+    void Enable();
+    void Disable();
+    void LevelComplete();
+
+    // Accuracy.
+    void SetGoalPositions();
+    void UpdateAccuracy(bool updatePartnerAccuracy);
+    void UpdateRotationWeights();
+
+    // The physical body.
+    void SaveJointInfo();
+    void Ragdoll();
+    void AddCharacterJoints();
+    void PoseCheck();
+    void Die();
+    void GoLimp();
+    void AdjustJointLockers(GameObject* from, GameObject* to);
+    void Revive();
+
+    // The limit set GoLimp gives a joint of this name; rows fall back to `previous`.
+    static CharacterJointInfo LimpLimitsFor(const std::string& jointName,
+                                            const CharacterJointInfo& previous);
+
+    Camera* mainCamera = nullptr;
+    std::vector<Handle> handles;
+    Handle rootHandle;
+    // Index into allHandles; -1 while nothing is dragged (a copy of the record would not see
+    // its image retinted).
+    int selectedHandle = -1;
+    std::vector<Handle> allHandles;
+    Ref<Transform> headTarget, footLTarget, footRTarget, handLTarget, handRTarget;
+    Ref<Transform> headBone, hipBone, footL, footR, handL, handR;
+    Ref<Canvas> canvas;
+    std::vector<Ref<LimbIK>> limbIKs;
+    Ref<CCDIK> headIK;
+    Ref<LimbIK> handLLimbSolver, handRLimbSolver, footLLimbSolver, footRLimbSolver;
+    Ref<pg::Ragdoll> ragdoll;
+    std::vector<Ref<CharacterJoint>> characterJoints;
+    std::vector<CharacterJointInfo> jointInfos;
+    Vec3 headGoalPosition{0.0f}, handLGoalPosition{0.0f}, handRGoalPosition{0.0f};
+    Vec3 footLGoalPosition{0.0f}, footRGoalPosition{0.0f};
+    Vec3 partnerRelativeGoalPosition{0.0f};
+    float handRRotationWeight = 0.0f, handLRotationWeight = 0.0f;
+    float footRRotationWeight = 0.0f, footLRotationWeight = 0.0f;
+    static constexpr float ceilingHeight = 10.0f;
+    static constexpr float groundHeight = 0.2f;
+    Ref<PlayerController> partner;
+    Ref<PlayerController> referencedPartner;
+    int playersInLevel = 0;
+    bool dead = false;
+    Ref<Rigidbody> hipRB;
+    Ref<PlayerController> myDummy;
+    Color selectedHandleColor{1.0f, 0.8f, 0.2f, 1.0f};
+    Color normalHandleColor = Color::White();
+    static inline const Vec3 mobileScreenPosOffset{0.0f, 100.0f, 0.0f};
+    bool finishedPose = false;
+    float maxInaccuracy = 1.0f;
+    float handLInaccuracy = 0.0f, handRInaccuracy = 0.0f, footLInaccuracy = 0.0f;
+    float footRInaccuracy = 0.0f, headInaccuracy = 0.0f, rootInaccuracy = 0.0f;
+    float poseAccuracy = 0.0f;
+    Quat initial_hipRotation{1, 0, 0, 0};
+    bool firstCheck = true;
+
+    const Handle* selected() const;
+
+private:
+    Routine OnPoseImageTakenRoutine();
+    Routine UpdateHandlesRoutine();
+    Routine FinishPoseRoutine();
+    void UpdateSelectedHandle();
+    void ReleaseSelectedHandle();
+    void ReplaceHeadSolver();
+    // Removes every fixed joint in the scene whose connected body lies in `tree`.
+    static void ReleaseWelds(GameObject* tree);
+    bool listening_ = false;
+};
+
+}  // namespace pg

@@ -1,0 +1,53 @@
+#include "progress/RewardingTextManager.h"
+
+#include "platform/anim/Animator.h"
+#include "platform/ui/Text.h"
+
+namespace pg {
+
+RewardingTextManager* RewardingTextManager::instance = nullptr;
+
+void RewardingTextManager::Reflect(Reflector<RewardingTextManager>& r) {
+    r.Field("animator", &RewardingTextManager::animator);
+    r.Field("text", &RewardingTextManager::text);
+    r.Method("ShowReward", &RewardingTextManager::ShowRewardByNumber);
+    r.Method("FinishedAnimating", &RewardingTextManager::FinishedAnimating);
+}
+
+void RewardingTextManager::Start() {
+    instance = this;
+}
+
+void RewardingTextManager::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void RewardingTextManager::ShowReward(RewardLevel level) {
+    if (animating) return;
+    animating = true;
+    const std::vector<std::string>* list = nullptr;
+    switch (level) {
+        case RewardLevel::high:
+            list = &highStrings;
+            break;
+        case RewardLevel::medium:
+            list = &mediumStrings;
+            break;
+        case RewardLevel::low:
+            list = &lowStrings;
+            break;
+    }
+    std::string shown;
+    if (list) {
+        std::uniform_int_distribution<size_t> pick(0, list->size() - 1);
+        shown = (*list)[pick(random_)];
+    }
+    if (Text* t = text.get()) t->text = shown;
+    if (Animator* a = animator.get()) a->Play("Show");
+}
+
+void RewardingTextManager::FinishedAnimating() {
+    animating = false;
+}
+
+}  // namespace pg

@@ -1,0 +1,49 @@
+#pragma once
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/core/Core.h"
+
+namespace pg {
+
+class Animator;
+class Text;
+
+// Pops up a word of praise; one at a time, until the animation says it has gone.
+class RewardingTextManager : public Component {
+    PG_COMPONENT(RewardingTextManager)
+public:
+    enum class RewardLevel { low = 0, medium = 1, high = 2 };
+    PG_ENUM_NAMES(RewardLevel, RewardLevel::low, RewardLevel::medium, RewardLevel::high)
+
+    static void Reflect(Reflector<RewardingTextManager>& r);
+
+    static RewardingTextManager* instance;
+
+    void Start() override;
+    void OnDestroy() override;
+
+    void ShowReward(RewardLevel level);
+    // Event lists pass the level as its number.
+    void ShowRewardByNumber(int level) { ShowReward(static_cast<RewardLevel>(level)); }
+    void FinishedAnimating();
+
+    Ref<Animator> animator;
+    Ref<Text> text;
+    const std::vector<std::string> lowStrings{"cool!",    "nice!",    "sweet!",   "wow!", "great!",
+                                              "awesome!", "perfect!", "amazing!", "lit!", "fire!"};
+    const std::vector<std::string> mediumStrings{
+        "superb!",     "fantastic!", "sensational!", "splendid!", "wonderful!",
+        "terrific!",   "brilliant!", "marvelous!",   "fabulous!", "amazing!",
+        "incredible!", "perfect!",   "oh yeah!"};
+    const std::vector<std::string> highStrings{
+        "unbelievable!", "exceptional!", "remarkable!",  "extraordinary!", "perfect!",
+        "phenomenal!",   "ridiculous!",  "magnificent!", "jeez louise!",   "bruh!"};
+    bool animating = false;
+
+private:
+    std::mt19937 random_{std::random_device{}()};
+};
+
+}  // namespace pg

@@ -1,0 +1,197 @@
+#include "progress/ScoreManager.h"
+
+#include <string>
+
+#include "feedback/SoundManager.h"
+#include "feedback/VibrationManager.h"
+#include "flow/PlayManager.h"
+#include "platform/anim/Animator.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "player/PlayerController.h"
+#include "progress/ProgressManager.h"
+
+namespace pg {
+
+ScoreManager* ScoreManager::instance = nullptr;
+int ScoreManager::level = 0;
+int ScoreManager::score = 0;
+bool ScoreManager::usingStars = true;
+
+namespace {
+
+void Play(const AudioClipRef& clip) {
+    if (SoundManager::instance) SoundManager::instance->PlaySound(clip, 1.0f);
+}
+
+void Vibrate(VibrationType type) {
+    if (VibrationManager::instance) VibrationManager::instance->Vibrate(type);
+}
+
+void PlayState(const Ref<Animator>& animator, const char* state) {
+    if (Animator* a = animator.get()) a->Play(state);
+}
+
+}  // namespace
+
+void ScoreManager::Star::Reflect(Reflector<Star>& r) {
+    r.Field("percentage", &Star::percentage);
+    r.Field("rectTransform", &Star::rectTransform);
+    r.Field("animator", &Star::animator);
+}
+
+void ScoreManager::Reflect(Reflector<ScoreManager>& r) {
+    r.Field("scoreText", &ScoreManager::scoreText);
+    r.Field("coinsText", &ScoreManager::coinsText);
+    r.Field("stars", &ScoreManager::stars);
+    r.Field("minCompletionProgress", &ScoreManager::minCompletionProgress);
+    r.Method("StartGame", &ScoreManager::StartGame);
+    r.Method("UpdateScore", &ScoreManager::UpdateScore);
+    r.Method("LevelComplete", &ScoreManager::LevelComplete);
+    r.Method("GameOver", &ScoreManager::GameOver);
+    r.Method("Score", &ScoreManager::Score);
+    r.Method("UpdateStars", &ScoreManager::UpdateStars);
+}
+
+int ScoreManager::Coins() {
+    if (instance) return instance->_coins;
+    // Without a keeper in the scene the stored balance is the only one there is.
+    return Engine::instance ? Engine::instance->settings().GetInt("Coins") : 0;
+}
+
+void ScoreManager::SetCoins(int value) {
+    if (!instance) {
+        Log::Warning("Coins set without a ScoreManager in the scene: ignored");
+        return;
+    }
+    instance->_coins = value;
+    if (Text* t = instance->coinsText.get()) t->text = std::to_string(value);
+}
+
+void ScoreManager::Awake() {
+    instance = this;
+    StoredSettings& settings = Engine::instance->settings();
+    highScore = settings.GetInt("High Score");
+    level = settings.GetInt("Level");
+    _coins = settings.GetInt("Coins");
+    // The label would otherwise show its authored text until the first coin is picked up.
+    if (Text* t = coinsText.get()) t->text = std::to_string(_coins);
+}
+
+void ScoreManager::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void ScoreManager::StartGame() {
+    if (usingStars) InitializeStars();
+}
+
+void ScoreManager::InitializeStars() {
+    ProgressManager* display = ProgressManager::instance;
+    auto* bar = display ? display->GetComponent<RectTransform>() : nullptr;
+    if (!bar) return;
+    const float w = bar->rect().width;
+    for (Star& star : stars) {
+        if (RectTransform* rt = star.rectTransform.get())
+            rt->anchoredPosition = Vec2(w * star.percentage, rt->anchoredPosition.y);
+    }
+}
+
+void ScoreManager::GetPlayerControllers() {
+    if (PlayManager::instance) playerControllers = PlayManager::instance->playerControllers;
+}
+
+void ScoreManager::UpdateScore() {
+    accuracy = 0.0f;
+    if (playerControllers.empty()) GetPlayerControllers();
+
+    int n = 0;
+    float sum = 0.0f;
+    for (const auto& pc : playerControllers) {
+        if (PlayerController* p = pc.get()) {
+            sum += p->poseAccuracy;
+            ++n;
+        }
+    }
+    // No character means no pose to judge; dividing by zero would reveal everything.
+    if (n == 0) return;
+    accuracy = sum / static_cast<float>(n);
+    const float progress = (0.05f + sum) / static_cast<float>(n);
+
+    if (ProgressManager::instance) ProgressManager::instance->UpdateProgress(progress);
+
+    if (progress > minCompletionProgress && !finishButton) {
+        finishButton = true;
+        if (PlayManager::instance)
+            PlayState(PlayManager::instance->gameCanvasAnimator, "Finish Button_Show");
+    }
+    if (usingStars) UpdateStars(progress);
+}
+
+void ScoreManager::UpdateStars(float progress) {
+    for (Star& star : stars) {
+        if (progress >= star.percentage && !star.earned) {
+            EarnStar(star);
+        } else if (progress < star.percentage && star.earned) {
+            LoseStar(star);
+        }
+    }
+}
+
+void ScoreManager::EarnStar(Star& star) {
+    star.earned = true;
+    ++starsEarned;
+    PlayState(star.animator, "Show");
+    SoundManager* sm = SoundManager::instance;
+    switch (starsEarned) {
+        case 1:
+            if (sm) Play(sm->star1);
+            Vibrate(VibrationType::MediumImpact);
+            break;
+        case 2:
+            if (sm) Play(sm->star2);
+            Vibrate(VibrationType::MediumImpact);
+            break;
+        case 3:
+            if (sm) Play(sm->star3);
+            Vibrate(VibrationType::Success);
+            break;
+        default:
+            break;
+    }
+}
+
+void ScoreManager::LoseStar(Star& star) {
+    star.earned = false;
+    --starsEarned;
+    PlayState(star.animator, "Hide");
+    if (SoundManager::instance) Play(SoundManager::instance->loseStar);
+    Vibrate(VibrationType::Warning);
+}
+
+void ScoreManager::LevelComplete() {
+    ++level;
+    StoredSettings& settings = Engine::instance->settings();
+    settings.SetInt("Level", level);
+    settings.SetInt("Coins", Coins());
+}
+
+void ScoreManager::GameOver() {
+    Engine::instance->settings().SetInt("Coins", Coins());
+}
+
+void ScoreManager::Score(int scoreAmount) {
+    score += scoreAmount;
+    if (Text* t = scoreText.get()) t->text = std::to_string(score);
+    levelScore += scoreAmount;
+    // No level asks for a score yet (levelScoreRequired stays 0), so the path is inert
+    // rather than completing a level on the first point.
+    if (levelScoreRequired <= 0) return;
+    if (ProgressManager::instance) {
+        ProgressManager::instance->UpdateProgress(static_cast<float>(levelScore) /
+                                                  static_cast<float>(levelScoreRequired));
+    }
+    if (levelScore >= levelScoreRequired) LevelComplete();
+}
+
+}  // namespace pg

@@ -1,0 +1,70 @@
+#pragma once
+// The score keeper of the game scene. Members named here are relied on by the game flow and
+// the posing characters; extend, do not rename.
+#include <vector>
+
+#include "platform/core/Core.h"
+
+namespace pg {
+
+class Animator;
+class PlayerController;
+class RectTransform;
+class Text;
+
+class ScoreManager : public Component {
+    PG_COMPONENT(ScoreManager)
+public:
+    // A star along the progress bar; its threshold is also its place on the bar.
+    struct Star {
+        static constexpr const char* kTypeName = "Star";
+        static void Reflect(Reflector<Star>& r);
+        float percentage = 0.0f;
+        Ref<RectTransform> rectTransform;
+        Ref<Animator> animator;
+        bool earned = false;
+    };
+
+    static void Reflect(Reflector<ScoreManager>& r);
+
+    static ScoreManager* instance;
+    static int level;
+    static int score;
+    static bool usingStars;
+
+    // The balance of the live keeper. Setting it shows it; only LevelComplete, GameOver and
+    // a purchase store it.
+    static int Coins();
+    static void SetCoins(int value);
+
+    void Awake() override;
+    void OnDestroy() override;
+
+    void StartGame();
+    // Combines the characters' pose accuracy into progress and stars.
+    void UpdateScore();
+    // Raises the level number and stores it with the coins.
+    void LevelComplete();
+    void GameOver();
+    void GetPlayerControllers();
+    void InitializeStars();
+    void UpdateStars(float progress);
+    void EarnStar(Star& star);
+    void LoseStar(Star& star);
+    void Score(int scoreAmount);
+
+    int _coins = 0;
+    int levelScore = 0;
+    int highScore = 0;
+    int levelScoreRequired = 0;
+    Ref<Text> scoreText;
+    Ref<Text> coinsText;
+    std::vector<Ref<PlayerController>> playerControllers;
+    std::vector<Star> stars;
+    int starsEarned = 0;
+    bool finishButton = false;
+    float minCompletionProgress = 0.7f;
+    float accuracy = 0.0f;
+};
+
+}  // namespace pg

@@ -1,0 +1,85 @@
+#include "progress/UpgradeManager.h"
+
+#include <cmath>
+
+#include "progress/ScoreManager.h"
+#include "progress/UpgradeButton.h"
+
+namespace pg {
+
+void UpgradeManager::Reflect(Reflector<UpgradeManager>& r) {
+    r.Field("speedButton", &UpgradeManager::speedButton);
+    r.Field("strengthButton", &UpgradeManager::strengthButton);
+    r.Field("kickButton", &UpgradeManager::kickButton);
+    r.Method("BuyUpgrade", &UpgradeManager::BuyUpgrade);
+    r.Method("Upgrade", &UpgradeManager::Upgrade);
+}
+
+int UpgradeManager::Price(int level, int initialPrice) {
+    const float factor = std::pow(1.07f, static_cast<float>(level - 1) * 3.2f);
+    return static_cast<int>(factor * static_cast<float>(initialPrice));
+}
+
+std::string UpgradeManager::KeyOf(UpgradeName name) {
+    return PgEnumTable(static_cast<UpgradeName*>(nullptr)).NameOf(name);
+}
+
+void UpgradeManager::Start() {
+    upgradeButtons = {speedButton, strengthButton, kickButton};
+    StoredSettings& settings = Engine::instance->settings();
+    for (const auto& ref : upgradeButtons) {
+        if (UpgradeButton* b = ref.get()) b->SetLevel(settings.GetInt(KeyOf(b->upgradeName)));
+    }
+    paymentAlternative = PaymentAlternative::Null;
+    UpdatePrices();
+    UpdateAffordability();
+}
+
+void UpgradeManager::UpdatePrices() {
+    StoredSettings& settings = Engine::instance->settings();
+    for (const auto& ref : upgradeButtons) {
+        if (UpgradeButton* b = ref.get())
+            b->UpdatePrice(Price(settings.GetInt(KeyOf(b->upgradeName)), b->initial_price));
+    }
+}
+
+void UpgradeManager::UpdateAffordability() {
+    const int coins = ScoreManager::Coins();
+    for (const auto& ref : upgradeButtons) {
+        if (UpgradeButton* b = ref.get())
+            b->UpdateAffordability(coins >= b->price, paymentAlternative);
+    }
+}
+
+void UpgradeManager::BuyUpgrade(UpgradeButton* button) {
+    pressedUpgradeButton = button;
+    if (!button) return;
+    const int coins = ScoreManager::Coins();
+    if (coins < button->price) return;
+    ScoreManager::SetCoins(coins - button->price);
+    // The lower balance is stored before the level it paid for: quitting right after a
+    // purchase must not keep both the upgrade and the coins.
+    Engine::instance->settings().SetInt("Coins", ScoreManager::Coins());
+    Upgrade();
+}
+
+void UpgradeManager::Upgrade() {
+    UpgradeButton* b = pressedUpgradeButton.get();
+    if (!b) return;
+    Log::Info("upgraded ****");
+    StoredSettings& settings = Engine::instance->settings();
+    const std::string key = KeyOf(b->upgradeName);
+    const int v = settings.GetInt(key) + 1;
+    settings.SetInt(key, v);
+    b->SetLevel(v);
+    UpdatePrices();
+    UpdateAffordability();
+}
+
+Routine UpgradeManager::UpgradeForAlternative() {
+    co_await WaitForSecondsRealtime{0.3f};
+    paymentAlternative = PaymentAlternative::Null;
+    Upgrade();
+}
+
+}  // namespace pg

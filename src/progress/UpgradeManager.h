@@ -1,0 +1,46 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/core/Core.h"
+
+namespace pg {
+
+class UpgradeButton;
+
+// Prices the three upgrades, takes the coins and keeps the buttons up to date.
+class UpgradeManager : public Component {
+    PG_COMPONENT(UpgradeManager)
+public:
+    // The name of a value is the stored key of that upgrade's level.
+    enum class UpgradeName { Speed = 0, Strength = 1, Kick = 2 };
+    PG_ENUM_NAMES(UpgradeName, UpgradeName::Speed, UpgradeName::Strength, UpgradeName::Kick)
+    enum class PaymentAlternative { Ad = 0, Follow = 1, Like = 2, Null = 3 };
+    PG_ENUM_NAMES(PaymentAlternative, PaymentAlternative::Ad, PaymentAlternative::Follow,
+                  PaymentAlternative::Like, PaymentAlternative::Null)
+
+    static void Reflect(Reflector<UpgradeManager>& r);
+
+    // The price of the next level after `level` bought ones, in single precision as the
+    // balance tables were made.
+    static int Price(int level, int initialPrice);
+    static std::string KeyOf(UpgradeName name);
+
+    void Start() override;
+
+    void BuyUpgrade(UpgradeButton* button);
+    void Upgrade();
+    void UpdatePrices();
+    void UpdateAffordability();
+    // Grants the pressed upgrade without coins, for an alternative that has been paid.
+    Routine UpgradeForAlternative();
+
+    Ref<UpgradeButton> speedButton;
+    Ref<UpgradeButton> strengthButton;
+    Ref<UpgradeButton> kickButton;
+    std::vector<Ref<UpgradeButton>> upgradeButtons;
+    PaymentAlternative paymentAlternative = PaymentAlternative::Null;
+    Ref<UpgradeButton> pressedUpgradeButton;
+};
+
+}  // namespace pg

@@ -1,0 +1,200 @@
+#include "flow/ABTestManager.h"
+#include "flow/PlayManager.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "player/PlayerController.h"
+#include "support/EngineTest.h"
+
+namespace pg::test {
+namespace {
+
+using Mode = PlayManager::LevelLoadingMode;
+
+TEST(LevelChoice, FollowsTheBuildOrderAndTheModesPastTheLastLevel) {
+    struct Row {
+        Mode mode;
+        int level, buildCount, firstRepeatable, index;
+    };
+    const Row rows[] = {
+        {Mode::LoadLast, 1, 22, 2, 2},
+        {Mode::LoadLast, 20, 22, 2, 21},
+        {Mode::LoadLast, 25, 22, 2, 21},
+        {Mode::Repeat, 20, 22, 2, 21},
+        {Mode::Repeat, 21, 22, 2, 3},
+        {Mode::Repeat, 22, 22, 2, 4},
+        {Mode::Repeat, 39, 22, 2, 21},
+        {Mode::Repeat, 40, 22, 2, 3},
+        // No stored level (after a factory reset) plays level 1, never the game scene.
+        {Mode::Repeat, 0, 22, 2, 2},
+        {Mode::LoadLast, 0, 22, 2, 2},
+        {Mode::DoNotLoad, 5, 22, 2, -1},
+        // No level scenes at all, and a repeat cycle that cannot exist.
+        {Mode::LoadLast, 1, 2, 2, -1},
+        {Mode::Repeat, 30, 22, 25, 21},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(PlayManager::LevelSceneIndexFor(r.mode, r.level, r.buildCount, r.firstRepeatable),
+                  r.index)
+            << "mode " << static_cast<int>(r.mode) << " level " << r.level;
+    }
+}
+
+class PlayManagerTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        PlayManager::balancing = true;
+    }
+};
+
+// A camera, a posing character with no body, and the play controller with its pose image.
+const char* kPoseScene = R"({"objects": [
+  {"id": 1, "name": "Main Camera", "tag": "MainCamera", "components": [
+    {"type": "Camera", "fields": {"fieldOfView": 52, "clearFlags": "Skybox"}}]},
+  {"id": 2, "name": "Canvas", "components": [{"type": "Canvas"}]},
+  {"id": 3, "name": "Pose Image", "parent": 2, "components": [
+    {"type": "RectTransform", "fields": {"sizeDelta": [200, 120]}}, {"type": "Image"}]},
+  {"id": 4, "name": "Play", "components": [
+    {"type": "PlayManager", "fields": {"poseImage": {"ref": 3}, "levelLoadingMode": "DoNotLoad"}}]},
+  {"id": 5, "name": "Character", "layer": "Player", "components": [{"type": "PlayerController"}]}
+]})";
+
+TEST_F(PlayManagerTest, ThePosePictureIsFiveTimesTheImageAndComesSixFramesAfterTheCharacters) {
+    ASSERT_TRUE(LoadScene(kPoseScene));
+    PlayManager* pm = PlayManager::instance;
+    Image* image = pm->poseImage.get();
+    int taken = 0;
+    pm->OnPoseImageTaken.AddCallback([&] { ++taken; });
+    // Frame 1 starts the loading, frame 2 finds the character; six frame ends follow.
+    RunFrames(6);
+    EXPECT_FALSE(image->sprite);
+    RunFrames(1);
+    ASSERT_TRUE(image->sprite);
+    EXPECT_EQ(taken, 1);
+    EXPECT_EQ(image->sprite->texture->width(), 1000);
+    EXPECT_EQ(image->sprite->texture->height(), 600);
+    EXPECT_EQ(image->sprite->texture->format(), TextureFormat::RGB24);
+    EXPECT_EQ(image->sprite->pivot, Vec2(0.0f));
+    EXPECT_EQ(pm->playerControllers.size(), 1u);
+    Camera* cam = Camera::main();
+    EXPECT_FLOAT_EQ(cam->fieldOfView, 52.0f) << "the camera is put back";
+    EXPECT_EQ(cam->cullingMask.value, ~0);
+    EXPECT_EQ(cam->clearFlags, CameraClearFlags::Skybox);
+    EXPECT_FALSE(cam->targetTexture);
+}
+
+TEST_F(PlayManagerTest, LevelLoadingWaitsForACharacter) {
+    ASSERT_TRUE(LoadScene(R"({"objects": [{"id": 1, "name": "Play", "components": [
+        {"type": "PlayManager", "fields": {"levelLoadingMode": "DoNotLoad"}}]}]})"));
+    int loaded = 0;
+    PlayManager::instance->OnLevelLoad.AddCallback([&] { ++loaded; });
+    RunFrames(20);
+    EXPECT_EQ(loaded, 0);
+    GameObject::Create("Late Character")->AddComponent<PlayerController>();
+    RunFrames(10);
+    EXPECT_EQ(loaded, 1);
+}
+
+TEST_F(PlayManagerTest, TheNearestHandleUnder100PixelsWinsAndTiesKeepTheEarlier) {
+    ASSERT_TRUE(LoadScene(R"({"objects": [
+      {"id": 1, "name": "Handles", "components": [{"type": "Canvas"}]},
+      {"id": 2, "name": "A", "parent": 1, "components": [
+        {"type": "RectTransform", "fields": {"anchoredPosition": [0, 0]}}, {"type": "Image"}, {"type": "Button"}]},
+      {"id": 3, "name": "B", "parent": 1, "components": [
+        {"type": "RectTransform", "fields": {"anchoredPosition": [198.5, 0]}}, {"type": "Image"}, {"type": "Button"}]},
+      {"id": 4, "name": "C", "parent": 1, "components": [
+        {"type": "RectTransform", "fields": {"anchoredPosition": [0, 0]}}, {"type": "Image"}, {"type": "Button"}]},
+      {"id": 5, "name": "Play", "components": [{"type": "PlayManager"}]},
+      {"id": 6, "name": "First", "components": [{"type": "PlayerController"}]},
+      {"id": 7, "name": "Second", "components": [{"type": "PlayerController"}]}
+    ]})"));
+    RunFrames(1);
+    auto button = [](const char* n) { return GameObject::Find(n)->GetComponent<Button>(); };
+    auto first = GameObject::Find("First")->GetComponent<PlayerController>();
+    auto second = GameObject::Find("Second")->GetComponent<PlayerController>();
+    PlayerController::Handle a, b, c;
+    a.button = button("A");
+    b.button = button("B");
+    c.button = button("C");
+    first->allHandles = {b, a};
+    second->allHandles = {c};
+    PlayManager* pm = PlayManager::instance;
+    pm->playerControllers = {first, second};
+    Vec3 pa = button("A")->transform()->position();
+    Vec2 at(pa.x, pa.y);
+
+    PlayerController* owner = nullptr;
+    EXPECT_EQ(pm->NearestHandle(at + Vec2(99.0f, 0.0f), &owner), button("A"));
+    EXPECT_EQ(owner, first);
+    EXPECT_EQ(pm->NearestHandle(at, &owner), button("A")) << "C ties but comes later";
+    EXPECT_EQ(pm->NearestHandle(at + Vec2(0.0f, 100.0f), &owner), nullptr);
+    EXPECT_EQ(pm->NearestHandle(at + Vec2(-150.0f, 0.0f), &owner), nullptr);
+}
+
+TEST_F(PlayManagerTest, WithoutBalancingAFinishWinsAtOnceAndLaterDeathsAreIgnored) {
+    PlayManager::balancing = false;
+    ASSERT_TRUE(LoadScene(R"({"objects": [{"id": 1, "name": "Play", "components": [
+        {"type": "PlayManager"}]}]})"));
+    PlayManager* pm = PlayManager::instance;
+    EXPECT_FLOAT_EQ(pm->nextLevelTimeDelay, 3.0f);
+    pm->FinishPose();
+    EXPECT_TRUE(pm->levelComplete);
+    pm->PlayerDied();
+    pm->GameOver();
+    EXPECT_FALSE(pm->playerDied);
+    EXPECT_FALSE(PlayManager::gameOver);
+    PlayManager::balancing = true;
+}
+
+TEST_F(PlayManagerTest, WithBalancingTheWinComesAfterTheSettlingWait) {
+    ASSERT_TRUE(LoadScene(R"({"objects": [{"id": 1, "name": "Play", "components": [
+        {"type": "PlayManager"}]}]})"));
+    PlayManager* pm = PlayManager::instance;
+    RunFrames(1);
+    pm->FinishPose();
+    EXPECT_TRUE(pm->waitingForLevelComplete);
+    RunFrames(85);  // 1.42 s
+    EXPECT_FALSE(pm->levelComplete);
+    RunFrames(10);
+    EXPECT_TRUE(pm->levelComplete);
+}
+
+TEST_F(PlayManagerTest, ABTestVariationsFollowBalancing) {
+    const char* scene = R"({"objects": [
+      {"id": 1, "name": "Shown", "active": false}, {"id": 2, "name": "Doomed"},
+      {"id": 3, "name": "Test", "components": [{"type": "ABTestManager", "fields": {"tests": [
+        {"losingEnabled": true, "doOppositeIfDifferentValue": %s,
+         "setActiveObjects": [{"ref": 1}], "deleteObjects": [{"ref": 2}]}]}}]}]})";
+    struct Row {
+        bool balancing;
+        const char* opposite;
+        bool shown, doomedLives, shownLives;
+    };
+    const Row rows[] = {{true, "false", true, false, true},
+                        {false, "false", false, true, true},
+                        {false, "true", false, true, false}};
+    for (const Row& r : rows) {
+        SetUp();
+        PlayManager::balancing = r.balancing;
+        char text[1024];
+        std::snprintf(text, sizeof text, scene, r.opposite);
+        ASSERT_TRUE(LoadScene(text));
+        RunFrames(1);
+        GameObject* shown = nullptr;
+        bool doomed = false;
+        for (const auto& o : engine->objects()) {
+            if (o->name() == "Shown") shown = o.get();
+            doomed |= o->name() == "Doomed";
+        }
+        EXPECT_EQ(doomed, r.doomedLives);
+        EXPECT_EQ(shown != nullptr, r.shownLives);
+        if (shown) {
+            EXPECT_EQ(shown->activeSelf(), r.shown);
+        }
+    }
+    PlayManager::balancing = true;
+}
+
+}  // namespace
+}  // namespace pg::test

@@ -1,0 +1,107 @@
+#include <cstdlib>
+#include <filesystem>
+
+#include "ads/SkipButton.h"
+#include "integration/FlowFixture.h"
+#include "platform/anim/Animator.h"
+#include "platform/app/Window.h"
+#include "platform/app/WindowRunner.h"
+#include "platform/render/GlRenderBackend.h"
+#include "platform/render/RenderService.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/Screen.h"
+#include "platform/render/Texture.h"
+#include "platform/ui/Button.h"
+
+namespace pg::test {
+namespace {
+
+// The game drawn by the real GL backend into a hidden window (Xvfb in CI); skipped where no
+// display or GL is to be had. FLOW_SCREENSHOT_DIR keeps the pictures.
+class FlowWindowTest : public FlowTest {
+protected:
+    void SetUp() override {
+        WindowDesc wd;
+        wd.width = 540;
+        wd.height = 1170;
+        wd.hidden = true;
+        wd.fitToDesktop = false;
+        wd.vsync = false;
+        std::string error;
+        if (!window_.Open(wd, error)) GTEST_SKIP() << "no GL window: " << error;
+        RenderSettings::Reset();
+        int w, h;
+        window_.DrawableSize(w, h);
+        Screen::SetSize(w, h);
+        FlowTest::SetUp();
+        bool built = false;
+        engine->AddService(std::make_unique<RenderService>(
+            std::make_unique<GlRenderBackend>(window_.gles(), &built)));
+        ASSERT_TRUE(built);
+    }
+    void TearDown() override {
+        FlowTest::TearDown();
+        window_.Close();
+        RenderSettings::Reset();
+        Screen::Reset();
+    }
+    void Shot(const std::string& name) {
+        const char* dir = std::getenv("FLOW_SCREENSHOT_DIR");
+        std::string path =
+            (dir ? std::filesystem::path(dir) : std::filesystem::temp_directory_path()) / name;
+        std::string error;
+        EXPECT_TRUE(WindowRunner::WriteScreenshot(path, Screen::width(), Screen::height(), error))
+            << error;
+    }
+    Color PixelAt(int x, int y) {
+        Texture tex(Screen::width(), Screen::height(), TextureFormat::RGB24);
+        tex.ReadPixels(Vec4(0, 0, Screen::width(), Screen::height()), 0, 0);
+        return tex.GetPixel(x, y);
+    }
+    static Button* Find(const std::string& name) {
+        for (Button* b : FindObjectsOfType<Button>())
+            if (b->gameObject()->name() == name) return b;
+        return nullptr;
+    }
+
+    Window window_;
+};
+
+TEST_F(FlowWindowTest, StartScreenSettingsAndTheInGameInterfaceReachTheScreen) {
+    StartSecondRun(3);
+    RunFrames(10);
+    Shot("flow-start.png");
+    // The play button's blue sits below the middle of the screen.
+    Color play = PixelAt(Screen::width() / 2, Screen::height() / 2 - 150);
+    EXPECT_GT(play.b, 0.8f);
+    EXPECT_LT(play.r, 0.4f);
+
+    Find("Settings Button")->Press();
+    RunFrames(2);
+    ASSERT_TRUE(Find("Sound") && Find("Vibrate"));
+    Find("Sound")->Press();
+    Find("Vibrate")->Press();
+    EXPECT_EQ(settings().GetInt("Sound"), 0);
+    EXPECT_EQ(settings().GetInt("Vibrate"), 0);
+    EXPECT_FALSE(GameController::soundOn);
+    EXPECT_FALSE(GameController::vibrateOn);
+    RunFrames(2);
+    Shot("flow-settings.png");
+    Find("Sound")->Press();
+    EXPECT_TRUE(GameController::soundOn);
+    Find("Close")->Press();
+    RunFrames(2);
+    EXPECT_TRUE(GameController::instance->startCanvas->activeSelf());
+
+    Find("Play Button")->Press();
+    PlayManager::instance->gameCanvasAnimator->Play("Finish Button_Show");
+    PlayManager::instance->skipButton->Show();
+    RunFrames(40);
+    EXPECT_TRUE(PlayManager::instance->gameStarted);
+    EXPECT_FALSE(GameController::instance->startCanvas->activeSelf());
+    EXPECT_TRUE(GameController::instance->gameCanvas->activeSelf());
+    Shot("flow-ingame.png");
+}
+
+}  // namespace
+}  // namespace pg::test

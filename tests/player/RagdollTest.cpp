@@ -1,0 +1,225 @@
+#include "PlayerFixture.h"
+#include "flow/PlayManager.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/FixedJoint.h"
+#include "platform/render/SkinnedMeshRenderer.h"
+#include "platform/ui/Canvas.h"
+#include "player/JointLocker.h"
+#include "player/Ragdoll.h"
+
+namespace pg {
+namespace {
+
+bool Visible(PlayerController* pc) {
+    for (auto* r : pc->GetComponentsInChildren<SkinnedMeshRenderer>())
+        if (r->enabled()) return true;
+    return false;
+}
+
+class Finish : public test::PlayerTest {
+protected:
+    void SetUp() override {
+        test::PlayerTest::SetUp();
+        PlayManager::balancing = true;
+    }
+    void TearDown() override {
+        PlayManager::balancing = true;
+        test::PlayerTest::TearDown();
+    }
+    PlayerController* Ready() {
+        if (!LoadLevel("one_character.json")) return nullptr;
+        RunFrames(6);
+        PlayerController* pc = Controller("Player");
+        if (pc) CaptureGoal({pc});
+        return pc;
+    }
+    // Drags every handle onto its goal, the hips first.
+    void PoseToGoal(PlayerController* pc) {
+        Vec3 root = pc->transform()->position();
+        const Vec3 goals[] = {pc->headGoalPosition, pc->handLGoalPosition, pc->handRGoalPosition,
+                              pc->footLGoalPosition, pc->footRGoalPosition};
+        for (int i = 0; i < 5; ++i)
+            Drag(pc, i, root + goals[i]);
+        RunFrames(2);
+        pc->UpdateAccuracy(false);
+    }
+};
+
+TEST_F(Finish, CopyIsMadeHiddenThenPhysicalTwoFramesLater) {
+    PlayerController* pc = Ready();
+    pc->FinishPose();
+    PlayerController* copy = pc->myDummy.get();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, pc);
+    EXPECT_EQ(copy->transform()->parent(), nullptr) << "at the top level";
+    EXPECT_EQ(copy->jointInfos.size(), 16u);
+    EXPECT_EQ(copy->jointInfos[0].jointObject->transform()->root(), copy->transform())
+        << "saved joints name the copy's bones";
+    EXPECT_FALSE(Visible(copy));
+    EXPECT_FALSE(pc->canvas->gameObject()->activeSelf());
+    EXPECT_TRUE(copy->hipRB->isKinematic());
+    RunFrames(1);
+    EXPECT_TRUE(copy->hipRB->isKinematic());
+    EXPECT_FALSE(copy->finishedPose);
+    RunFrames(1);
+    EXPECT_FALSE(copy->hipRB->isKinematic());
+    EXPECT_TRUE(copy->finishedPose);
+    EXPECT_TRUE(Visible(copy));
+    EXPECT_FALSE(Visible(pc));
+    EXPECT_FALSE(copy->canvas->gameObject()->activeSelf());
+    EXPECT_EQ(copy->characterJoints.size(), 16u);
+    EXPECT_FALSE(copy->handLLimbSolver->enabled());
+    EXPECT_FALSE(copy->headIK->enabled());
+    EXPECT_TRUE(pc->hipRB->isKinematic()) << "the posing body stays as it was";
+}
+
+TEST_F(Finish, TiltOfExactlyTwentyDegreesLivesMoreDiesInThatFrame) {
+    PlayerController* pc = Ready();
+    pc->finishedPose = true;  // the kinematic posing body holds whatever the test sets
+    RunFrames(1);
+    Quat start = pc->initial_hipRotation;
+    pc->hipBone->SetRotation(math::AngleAxis(20.0f, {0, 0, 1}) * start);
+    RunFrames(3);
+    EXPECT_FALSE(pc->dead) << math::Angle(start, pc->hipBone->rotation());
+    pc->hipBone->SetRotation(math::AngleAxis(20.5f, {0, 0, 1}) * start);
+    RunFrames(1);
+    EXPECT_TRUE(pc->dead);
+    EXPECT_EQ(pc->hipRB->constraints(), RigidbodyConstraints::None);
+}
+
+TEST_F(Finish, ObstaclesKillOnlyWhileBalancing) {
+    PlayerController* pc = Ready();
+    GameObject* rock = GameObject::Create("Rock");
+    rock->SetTag("Obstacle");
+    Collision hit;
+    hit.gameObject = rock;
+    PlayManager::balancing = false;
+    pc->OnCollisionEnter(hit);
+    pc->Die();
+    EXPECT_FALSE(pc->dead);
+    PlayManager::balancing = true;
+    rock->SetTag("Ground");
+    pc->OnCollisionEnter(hit);
+    EXPECT_FALSE(pc->dead);
+    rock->SetTag("Obstacle");
+    pc->OnCollisionEnter(hit);
+    EXPECT_TRUE(pc->dead);
+}
+
+TEST_F(Finish, GoLimpRowsByName) {
+    using Info = PlayerController::CharacterJointInfo;
+    struct Case {
+        const char* name;
+        float low, high, s1;
+    };
+    const Info zeros(0, 0, 0, 0);
+    const Info prev(1, 2, 3, 4);
+    const Case cases[] = {
+        {"Quad.L", -20, 70, 30},  {"left shin", -80, 0, 0},  {"Spine", -20, 20, 10},
+        {"ForeArm.R", -90, 0, 0}, {"upperarm", -70, 10, 50}, {"HEAD", -40, 25, 25},
+    };
+    for (const Case& c : cases) {
+        Info got = PlayerController::LimpLimitsFor(c.name, zeros);
+        EXPECT_EQ(got.lowTwistLimit.limit, c.low) << c.name;
+        EXPECT_EQ(got.highTwistLimit.limit, c.high) << c.name;
+        EXPECT_EQ(got.swing1Limit.limit, c.s1) << c.name;
+        EXPECT_EQ(got.swing2Limit.limit, 0.0f) << c.name;
+    }
+    EXPECT_EQ(PlayerController::LimpLimitsFor("Neck", prev).swing2Limit.limit, 4.0f)
+        << "no row: the joint before's set";
+
+    // On the character: the neck follows the spine row before it, the hand the forearm's.
+    PlayerController* pc = Ready();
+    pc->FinishPose();
+    RunFrames(2);
+    PlayerController* copy = pc->myDummy.get();
+    copy->GoLimp();
+    for (const auto& j : copy->characterJoints) {
+        const std::string& n = j->gameObject()->name();
+        if (n == "Neck") {
+            EXPECT_EQ(j->lowTwistLimit.limit, -20.0f);
+        }
+        if (n == "Hand.L") {
+            EXPECT_EQ(j->lowTwistLimit.limit, -90.0f);
+        }
+        if (n == "Foot.R") {
+            EXPECT_EQ(j->lowTwistLimit.limit, -80.0f);
+        }
+        EXPECT_EQ(j->lowTwistLimit.bounciness, 0.0f);
+    }
+}
+
+TEST_F(Finish, LockersFollowTheCopyWeldsGoOnDeathAndReviveRestoresThePosingBody) {
+    PlayerController* pc = Ready();
+    Rigidbody* hand = pc->handL->gameObject()->GetComponent<Rigidbody>();
+    GameObject* lockerObject = GameObject::Create("Locker");
+    auto* locker = lockerObject->AddComponent<JointLocker>();
+    locker->targetJoints = {hand};
+    pc->FinishPose();
+    PlayerController* copy = pc->myDummy.get();
+    Rigidbody* copyHand = copy->handL->gameObject()->GetComponent<Rigidbody>();
+    ASSERT_EQ(locker->targetJoints.size(), 1u);
+    EXPECT_EQ(locker->targetJoints[0], copyHand);
+    RunFrames(2);
+
+    // The copy's hand enters the locker: welded once.
+    locker->OnTriggerEnter(copyHand->gameObject()->GetComponent<Collider>());
+    EXPECT_TRUE(log->Contains("joined"));
+    ASSERT_TRUE(locker->fj);
+    EXPECT_TRUE(locker->targetJoints.empty());
+    locker->OnTriggerEnter(copyHand->gameObject()->GetComponent<Collider>());
+    EXPECT_EQ(log->Count("joined"), 1);
+
+    copy->Die();
+    RunFrames(1);
+    EXPECT_TRUE(engine->FindObjectsOfType<FixedJoint>().empty()) << "the weld was released";
+
+    pc->Revive();
+    RunFrames(1);
+    EXPECT_TRUE(log->Contains("player is revived"));
+    EXPECT_FALSE(pc->myDummy);
+    EXPECT_EQ(engine->FindObjectsOfType<PlayerController>().size(), 1u) << "the copy is gone";
+    EXPECT_TRUE(Visible(pc));
+    EXPECT_TRUE(pc->canvas->gameObject()->activeInHierarchy());
+    for (FixedJoint* fj : engine->FindObjectsOfType<FixedJoint>())
+        EXPECT_NE(fj->connectedBody->transform()->root(), pc->transform());
+}
+
+TEST_F(Finish, PosedOntoTheGoalTheCopyStandsThroughTheSettlingWait) {
+    PlayerController* pc = Ready();
+    PoseToGoal(pc);
+    EXPECT_GE(pc->poseAccuracy, 0.95f)
+        << pc->headInaccuracy << " " << pc->handLInaccuracy << " " << pc->handRInaccuracy << " "
+        << pc->footLInaccuracy << " " << pc->footRInaccuracy << " max " << pc->maxInaccuracy;
+    pc->FinishPose();
+    RunFrames(2);
+    PlayerController* copy = pc->myDummy.get();
+    ASSERT_TRUE(copy && copy->finishedPose);
+    float hipY = copy->hipBone->position().y;
+    RunFrames(100);  // the 1.5 s settling wait and a little more
+    EXPECT_FALSE(copy->dead);
+    EXPECT_LT(math::Angle(copy->initial_hipRotation, copy->hipBone->rotation()), 20.0f);
+    EXPECT_NEAR(copy->hipBone->position().y, hipY, 0.1f) << "still standing";
+}
+
+TEST_F(Finish, AFootFarOffItsGoalTipsTheCopyOver) {
+    PlayerController* pc = Ready();
+    PoseToGoal(pc);
+    // The right foot lifted high out to the side: the body stands on one leg.
+    Drag(pc, 4, pc->transform()->position() + Vec3(-0.7f, 0.9f, 0.0f));
+    EXPECT_LT(pc->poseAccuracy, 0.9f);
+    pc->FinishPose();
+    RunFrames(2);
+    PlayerController* copy = pc->myDummy.get();
+    int frames = 0;
+    while (!copy->dead && frames < 300) {
+        RunFrames(1);
+        ++frames;
+    }
+    EXPECT_TRUE(copy->dead) << "tipped over and died";
+    EXPECT_EQ(copy->hipRB->constraints(), RigidbodyConstraints::None);
+}
+
+}  // namespace
+}  // namespace pg

@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include "ProgressFixture.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "progress/ProgressBar.h"
+#include "progress/ProgressManager.h"
+
+namespace pg {
+namespace {
+
+class ProgressManagerTest : public test::ProgressTest {
+protected:
+    // A display over a 100 x 20 frame, made the way a scene load makes it.
+    ProgressManager* MakeDisplay() {
+        LoadScene(R"({"objects": [
+          {"id": 1, "name": "Bar", "components": [
+            {"type": "RectTransform", "fields": {"sizeDelta": [100, 20]}},
+            {"type": "ProgressManager", "fields": {"progressImage": {"ref": 2},
+              "mask": {"ref": 3}, "levelText": {"ref": 4}}}]},
+          {"id": 2, "name": "Fill", "parent": 1, "components": [
+            {"type": "RectTransform", "fields": {"sizeDelta": [55, 7]}}]},
+          {"id": 3, "name": "Frame", "parent": 1, "components": [
+            {"type": "RectTransform", "fields": {"sizeDelta": [100, 20]}}]},
+          {"id": 4, "name": "Label", "parent": 1, "components": [
+            {"type": "Text", "fields": {"text": "authored"}}]}
+        ]})");
+        fill = GameObject::Find("Fill")->GetComponent<RectTransform>();
+        label = GameObject::Find("Label")->GetComponent<Text>();
+        return ProgressManager::instance;
+    }
+    // One physics step per frame, so each frame is one easing step.
+    void Step(int n = 1) { RunFrames(n, Time::fixedDeltaTime()); }
+
+    RectTransform* fill = nullptr;
+    Text* label = nullptr;
+};
+
+TEST_F(ProgressManagerTest, CreatedWithStoredLevelShowsLabelAndEmptyBarAtRest) {
+    settings().SetInt("Level", 7);
+    ProgressManager* pm = MakeDisplay();
+    ASSERT_TRUE(pm);
+    EXPECT_EQ(label->text, "关卡 7");
+    EXPECT_EQ(pm->level, 7);
+    EXPECT_FLOAT_EQ(pm->progressBarLength, 100.0f);
+    EXPECT_FLOAT_EQ(pm->progressBarHeight, 20.0f);
+    EXPECT_EQ(fill->sizeDelta, Vec2(0.0f, 20.0f));
+    EXPECT_FALSE(pm->enabled());
+    EXPECT_FALSE(pm->levelUpPause);
+}
+
+TEST_F(ProgressManagerTest, FillClosesAFifthOfTheGapAndSnapsAtTheTwentyFourthStep) {
+    ProgressManager* pm = MakeDisplay();
+    pm->UpdateProgress(1.0f);
+    EXPECT_TRUE(pm->enabled());
+    const float expected[] = {20.0f, 36.0f, 48.8f, 59.04f};
+    for (float w : expected) {
+        Step();
+        EXPECT_NEAR(fill->sizeDelta.x, w, 1e-3f);
+        EXPECT_FLOAT_EQ(fill->sizeDelta.y, 20.0f);
+    }
+    Step(19);  // step 23: still short of the snap
+    EXPECT_TRUE(pm->enabled());
+    EXPECT_LT(fill->sizeDelta.x, 99.5f);
+    Step();
+    EXPECT_FLOAT_EQ(fill->sizeDelta.x, 100.0f);
+    EXPECT_FALSE(pm->enabled()) << "at rest once it has snapped";
+    Step(3);
+    EXPECT_FLOAT_EQ(fill->sizeDelta.x, 100.0f);
+}
+
+TEST_F(ProgressManagerTest, NewValueWhileMovingChangesOnlyTheTarget) {
+    ProgressManager* pm = MakeDisplay();
+    pm->UpdateProgress(1.0f);
+    Step(2);  // 36
+    pm->UpdateProgress(0.5f);
+    EXPECT_FLOAT_EQ(pm->targetWidth, 50.0f);
+    Step();
+    EXPECT_NEAR(fill->sizeDelta.x, 36.0f + (50.0f - 36.0f) * 0.2f, 1e-3f);
+    // Values are taken as they come: above 1 the fill outgrows the frame.
+    pm->UpdateProgress(1.3f);
+    Step(60);
+    EXPECT_FLOAT_EQ(fill->sizeDelta.x, 130.0f);
+}
+
+TEST_F(ProgressManagerTest, LevelUpPauseRecordsValuesUntilUpdateBarLevel) {
+    settings().SetInt("Level", 3);
+    ProgressManager* pm = MakeDisplay();
+    pm->InitializeProgressBar(4);
+    EXPECT_TRUE(pm->levelUpPause);
+    EXPECT_TRUE(pm->enabled());
+    EXPECT_FLOAT_EQ(pm->targetWidth, 100.0f) << "the fill runs to full";
+    pm->UpdateProgress(0.6f);
+    EXPECT_FLOAT_EQ(pm->targetWidth, 100.0f);
+    EXPECT_FLOAT_EQ(pm->percentComplete, 0.6f);
+    Step(40);
+    EXPECT_FLOAT_EQ(fill->sizeDelta.x, 100.0f);
+    EXPECT_EQ(label->text, "关卡 3") << "the label keeps the old number during the pause";
+
+    pm->UpdateBarLevel();
+    EXPECT_FLOAT_EQ(fill->sizeDelta.x, 60.0f) << "at once, no easing";
+    EXPECT_EQ(label->text, "关卡 4");
+    EXPECT_FALSE(pm->levelUpPause);
+    EXPECT_FALSE(pm->enabled());
+    pm->UpdateProgress(0.2f);
+    Step();
+    EXPECT_NEAR(fill->sizeDelta.x, 60.0f + (20.0f - 60.0f) * 0.2f, 1e-3f);
+}
+
+TEST_F(ProgressManagerTest, AnimatorStatesAndTheLevelUpEventComeFromTheTemplate) {
+    settings().SetInt("Level", 2);
+    LoadScene(R"({"objects": [
+      {"id": 1, "name": "Canvas", "components": [{"type": "Canvas"}, {"type": "CanvasScaler"}]},
+      {"id": 2, "parent": 1, "template": "templates/progress/ProgressBar.json"}]})");
+    ProgressManager* pm = ProgressManager::instance;
+    ASSERT_TRUE(pm);
+    Animator* a = pm->animator.get();
+    ASSERT_TRUE(a);
+    for (const char* s : {"Show", "Hide", "等级提升"})
+        EXPECT_TRUE(a->HasState(s)) << s;
+    pm->InitializeProgressBar(3);
+    pm->UpdateProgress(0.25f);
+    pm->LevelUp();
+    RunFrames(60);
+    EXPECT_FALSE(pm->levelUpPause) << "the level-up state ends the pause by its event";
+    EXPECT_EQ(pm->levelText->text, "关卡 3");
+    EXPECT_NEAR(pm->progressImage->sizeDelta.x, 0.25f * pm->progressBarLength, 0.5f);
+    pm->Hide();
+    EXPECT_EQ(a->currentState(), "Hide");
+    pm->Show();
+    EXPECT_EQ(a->currentState(), "Show");
+}
+
+TEST_F(ProgressManagerTest, ProgressBarValueClampsButTheSliderGetsTheValueAsGiven) {
+    auto* go = GameObject::Create("Level Bar");
+    go->AddComponent<RectTransform>();
+    auto* slider = go->AddComponent<Slider>();
+    slider->maxValue = 2.0f;
+    auto* bar = go->AddComponent<ProgressBar>();
+    bar->slider = slider;
+    struct Case {
+        float in, value, slider;
+    };
+    for (Case c : {Case{1.3f, 1.0f, 1.3f}, Case{-0.5f, 0.0f, 0.0f}, Case{0.4f, 0.4f, 0.4f}}) {
+        bar->SetValue(c.in);
+        EXPECT_FLOAT_EQ(bar->Value(), c.value) << c.in;
+        EXPECT_FLOAT_EQ(slider->value(), c.slider) << c.in;
+    }
+    bar->slider = nullptr;
+    bar->SetValue(2.0f);  // a bar without its slider still keeps its value
+    EXPECT_FLOAT_EQ(bar->Value(), 1.0f);
+}
+
+}  // namespace
+}  // namespace pg
