@@ -258,6 +258,7 @@ const PlayerController::Handle* PlayerController::selected() const {
 }
 
 void PlayerController::SelectHandle(Button* button) {
+    lastSelected = this;
     Vibrate(VibrationType::LightImpact);
     if (button) {
         if (auto* image = button->gameObject()->GetComponent<Image>())

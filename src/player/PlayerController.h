@@ -110,6 +110,9 @@ public:
     Vec3 partnerRelativeGoalPosition{0.0f};
     float handRRotationWeight = 0.0f, handLRotationWeight = 0.0f;
     float footRRotationWeight = 0.0f, footLRotationWeight = 0.0f;
+    // The character whose handle was picked last: the one the pose tool's keys act on.
+    static inline Ref<PlayerController> lastSelected;
+
     static constexpr float ceilingHeight = 10.0f;
     static constexpr float groundHeight = 0.2f;
     Ref<PlayerController> partner;

@@ -29,9 +29,31 @@ void SetRot(const Ref<Transform>& t, const Quat& q) {
 
 void PoseSaver::Reflect(Reflector<PoseSaver>& r) {
     r.Field("pc", &PoseSaver::pc);
+    r.Field("copyKey", &PoseSaver::copyKey);
+    r.Field("pasteKey", &PoseSaver::pasteKey);
+    r.Field("pasteTargetsKey", &PoseSaver::pasteTargetsKey);
     r.Method("Copy", &PoseSaver::Copy);
     r.Method("Paste", &PoseSaver::Paste);
     r.Method("PasteTargets", &PoseSaver::PasteTargets);
+}
+
+PoseSaver* PoseSaver::Focused() {
+    auto savers = FindObjectsOfType<PoseSaver>();
+    if (savers.empty()) return nullptr;
+    for (PoseSaver* s : savers) {
+        PlayerController* own = s->GetComponent<PlayerController>();
+        if (s->enabled() && own && PlayerController::lastSelected == own) return s;
+    }
+    return savers.front();
+}
+
+void PoseSaver::Update() {
+    bool copy = Input::GetKeyDown(copyKey), paste = Input::GetKeyDown(pasteKey),
+         targets = Input::GetKeyDown(pasteTargetsKey);
+    if (!(copy || paste || targets) || Focused() != this) return;
+    if (copy) Copy();
+    if (paste) Paste();
+    if (targets) PasteTargets();
 }
 
 void PoseSaver::ClearBuffer() {

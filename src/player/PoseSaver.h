@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "platform/core/Core.h"
@@ -18,8 +19,13 @@ public:
     void Copy();
     void Paste();
     void PasteTargets();
+    // Developer keys in the window build act on the character picked last (or the first one).
+    void Update() override;
 
     Ref<PlayerController> pc;
+    std::string copyKey = "F5";
+    std::string pasteKey = "F6";
+    std::string pasteTargetsKey = "F7";
 
     static inline Vec3 headTargetPos{0.0f}, footLTargetPos{0.0f}, footRTargetPos{0.0f};
     static inline Vec3 handLTargetPos{0.0f}, handRTargetPos{0.0f};
@@ -43,6 +49,7 @@ public:
 
 private:
     void RestoreRotationWeights();
+    static PoseSaver* Focused();
 };
 
 }  // namespace pg

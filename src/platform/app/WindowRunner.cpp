@@ -42,6 +42,8 @@ void WindowRunner::PumpEvents(const WindowRunOptions& options) {
                 lifecycle_.Post(false);
         }
         if (!paused_) input_.Translate(e, pointer);
+        if (!paused_ && e.type == SDL_KEYDOWN && !e.key.repeat)
+            engine_.input().QueueKey(SDL_GetKeyName(e.key.keysym.sym));
     }
     for (const auto& p : pointer)
         engine_.input().Queue(p);

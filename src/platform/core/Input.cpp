@@ -10,6 +10,8 @@ Input& Input::Current() {
 }
 
 void Input::BeginFrame() {
+    keysDown_.clear();
+    keysDown_.swap(pendingKeys_);
     down_ = false;
     up_ = false;
     bool changed = false;
@@ -33,6 +35,8 @@ void Input::BeginFrame() {
 
 void Input::Reset() {
     pending_.clear();
+    pendingKeys_.clear();
+    keysDown_.clear();
     down_ = held_ = up_ = false;
 }
 

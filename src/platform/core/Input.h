@@ -1,5 +1,9 @@
 #pragma once
+#include <algorithm>
 #include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/core/Math.h"
 
@@ -19,6 +23,9 @@ struct PointerEvent {
 class Input {
 public:
     void Queue(const PointerEvent& event) { pending_.push_back(event); }
+    // A key pressed on a keyboard (developer tools only; the game itself is touch-driven), by
+    // the device layer's key name ("F5", "C").
+    void QueueKey(std::string name) { pendingKeys_.push_back(std::move(name)); }
     // Stage 1 of the frame: applies queued events up to the second change of state.
     void BeginFrame();
     void Reset();
@@ -34,9 +41,16 @@ public:
     static bool GetPointer() { return Current().held_; }
     static bool GetPointerUp() { return Current().up_; }
     static Vec2 PointerPosition() { return Current().position_; }
+    // The key went down this frame.
+    static bool GetKeyDown(std::string_view name) {
+        const auto& keys = Current().keysDown_;
+        return std::find(keys.begin(), keys.end(), name) != keys.end();
+    }
 
 private:
     std::deque<PointerEvent> pending_;
+    std::vector<std::string> pendingKeys_;
+    std::vector<std::string> keysDown_;
     bool down_ = false;
     bool held_ = false;
     bool up_ = false;
