@@ -71,8 +71,9 @@ TEST_F(FlowWindowTest, StartScreenSettingsAndTheInGameInterfaceReachTheScreen) {
     StartSecondRun(3);
     RunFrames(10);
     Shot("flow-start.png");
-    // The play button's blue sits below the middle of the screen.
-    Color play = PixelAt(Screen::width() / 2, Screen::height() / 2 - 150);
+    // The play button's blue, at the button's own centre (UI positions are pixels).
+    Vec3 playCentre = Find("Play Button")->transform()->position();
+    Color play = PixelAt(static_cast<int>(playCentre.x), static_cast<int>(playCentre.y));
     EXPECT_GT(play.b, 0.8f);
     EXPECT_LT(play.r, 0.4f);
 

@@ -15,47 +15,61 @@ def obj(id, name, parent=None, pos=None, comps=None, tag=None, layer="Player", r
     objs.append(o)
     return o
 def ref(i): return {"ref": i}
+# Damping keeps the locked body from rocking on its feet; it does not hold up a body whose
+# weight is not over its feet.
+ANG_DRAG, LIN_DRAG = 10.0, 0.3
 def rb(mass, constraints=None):
-    f = {"mass": mass, "isKinematic": True, "angularDrag": 2.0}
+    f = {"mass": mass, "isKinematic": True, "angularDrag": ANG_DRAG, "drag": LIN_DRAG}
     if constraints: f["constraints"] = constraints
     return {"type": "Rigidbody", "fields": f}
+# Heavy hips and legs, light arms and head: the joint solver holds a chain far better when
+# the bodies below carry less than many times their own weight.
+MASS = {"hips": 10, "spine": 3, "chest": 3, "neck": 1, "head": 2, "ua": 1, "fa": 0.6, "hand": 0.3, "quad": 8, "shin": 6, "foot": 4}
+m = lambda name, _old=None: MASS[name]
 def capsule(r, h, c): return {"type": "CapsuleCollider", "fields": {"radius": r, "height": h, "center": c, "direction": 1}}
 def box(size, c): return {"type": "BoxCollider", "fields": {"size": size, "center": c}}
 def sphere(r, c): return {"type": "SphereCollider", "fields": {"radius": r, "center": c}}
 def lim(a): return {"limit": a}
+# The finished pose holds with every joint locked at its posed angle: a few degrees of play
+# let the stops knock back and forth until the body rocks over. The arguments keep the
+# play each joint would have, for a designer who wants a looser body (scale it up).
+JOINT_PLAY = 0.0
 def joint(parent, lo, hi, s1, s2):
+    lo, hi, s1, s2 = lo * JOINT_PLAY, hi * JOINT_PLAY, s1 * JOINT_PLAY, s2 * JOINT_PLAY
     return {"type": "CharacterJoint", "fields": {"connectedBody": ref(parent), "axis": [1, 0, 0], "swingAxis": [0, 0, 1],
             "lowTwistLimit": lim(lo), "highTwistLimit": lim(hi), "swing1Limit": lim(s1), "swing2Limit": lim(s2)}}
 
 # Root: the character root, also the root IK target (it carries everything).
 root_comps = []
 obj("root", "Character", pos=[0, 0, 0], tag="Player", comps=root_comps)
-obj("hips", "Hips", "root", [0, 1.06, 0], [rb(5, ["FreezePositionZ", "FreezeRotationX", "FreezeRotationY"]), box([0.3, 0.2, 0.2], [0, 0, 0])], tag="Player")
-obj("spine", "Spine", "hips", [0, 0.1, 0], [rb(4), capsule(0.11, 0.3, [0, 0.11, 0]), joint("hips", -8, 8, 4, 4)], tag="Player")
-obj("chest", "Chest", "spine", [0, 0.22, 0], [rb(5), box([0.34, 0.28, 0.2], [0, 0.14, 0]), joint("spine", -5, 5, 3, 3)], tag="Player")
-obj("neck", "Neck", "chest", [0, 0.28, 0], [rb(1), capsule(0.05, 0.14, [0, 0.05, 0]), joint("chest", -8, 8, 4, 4)], tag="Player")
-obj("head", "Head", "neck", [0, 0.1, 0], [rb(4), sphere(0.13, [0, 0.13, 0]), joint("neck", -8, 8, 4, 4)], tag="Player")
+obj("hips", "Hips", "root", [0, 1.06, 0], [rb(m("hips"), ["FreezePositionZ", "FreezeRotationX", "FreezeRotationY"]), box([0.3, 0.2, 0.2], [0, 0, 0])], tag="Player")
+obj("spine", "Spine", "hips", [0, 0.1, 0], [rb(m("spine")), capsule(0.11, 0.3, [0, 0.11, 0]), joint("hips", -8, 8, 4, 4)], tag="Player")
+obj("chest", "Chest", "spine", [0, 0.22, 0], [rb(m("chest")), box([0.34, 0.28, 0.2], [0, 0.14, 0]), joint("spine", -5, 5, 3, 3)], tag="Player")
+obj("neck", "Neck", "chest", [0, 0.28, 0], [rb(m("neck")), capsule(0.05, 0.14, [0, 0.05, 0]), joint("chest", -8, 8, 4, 4)], tag="Player")
+obj("head", "Head", "neck", [0, 0.1, 0], [rb(m("head")), sphere(0.13, [0, 0.13, 0]), joint("neck", -8, 8, 4, 4)], tag="Player")
 obj("headEnd", "Head End", "head", [0, 0.13, 0], [], tag="Player")
 sides = {"L": 1, "R": -1}
 for s, sx in sides.items():
     full = "Left" if s == "L" else "Right"
     ua, fa, hd = "upperArm" + s, "forearm" + s, "hand" + s
-    obj(ua, "UpperArm." + s, "chest", [0.2 * sx, 0.22, 0], [rb(2), capsule(0.055, 0.36, [0.02 * sx, -0.14, 0.015]), joint("chest", -15, 15, 8, 8)], tag="Player")
-    obj(fa, "Forearm." + s, ua, [0.04 * sx, -0.28, 0.03], [rb(1.5), capsule(0.05, 0.34, [0.015 * sx, -0.13, -0.035]), joint(ua, -8, 0, 0, 0)], tag="Player")
-    obj(hd, "Hand." + s, fa, [0.03 * sx, -0.26, -0.07], [rb(0.5), sphere(0.05, [0, -0.05, 0]), joint(fa, -5, 5, 3, 3)], tag="Player")
+    obj(ua, "UpperArm." + s, "chest", [0.2 * sx, 0.22, 0], [rb(m("ua")), capsule(0.055, 0.36, [0.02 * sx, -0.14, 0.015]), joint("chest", -15, 15, 8, 8)], tag="Player")
+    obj(fa, "Forearm." + s, ua, [0.04 * sx, -0.28, 0.03], [rb(m("fa")), capsule(0.05, 0.34, [0.015 * sx, -0.13, -0.035]), joint(ua, -8, 0, 0, 0)], tag="Player")
+    obj(hd, "Hand." + s, fa, [0.03 * sx, -0.26, -0.07], [rb(m("hand")), sphere(0.05, [0, -0.05, 0]), joint(fa, -5, 5, 3, 3)], tag="Player")
 for s, sx in sides.items():
     q, sh, ft = "quad" + s, "shin" + s, "foot" + s
-    obj(q, "Quad." + s, "hips", [0.1 * sx, -0.06, 0], [rb(5), capsule(0.075, 0.48, [0, -0.2, -0.015]), joint("hips", -2, 2, 1, 1)], tag="Player")
-    obj(sh, "Shin." + s, q, [0, -0.4, -0.03], [rb(3), capsule(0.065, 0.46, [0, -0.2, 0.015]), joint(q, -2, 0, 0, 0)], tag="Player")
-    obj(ft, "Foot." + s, sh, [0, -0.4, 0.03], [rb(1.5), box([0.12, 0.12, 0.28], [0, -0.14, -0.06]), joint(sh, -2, 2, 1, 1)], tag="Player")
+    obj(q, "Quad." + s, "hips", [0.1 * sx, -0.06, 0], [rb(m("quad")), capsule(0.075, 0.48, [0, -0.2, -0.015]), joint("hips", -2, 2, 1, 1)], tag="Player")
+    obj(sh, "Shin." + s, q, [0, -0.4, -0.03], [rb(m("shin")), capsule(0.065, 0.46, [0, -0.2, 0.015]), joint(q, -2, 0, 0, 0)], tag="Player")
+    obj(ft, "Foot." + s, sh, [0, -0.4, 0.03], [rb(m("foot")), box([0.15, 0.12, 0.28], [0, -0.14, -0.06]), joint(sh, -2, 2, 1, 1)], tag="Player")
 
 # IK targets: head, hands under a group, feet under a group. Their placement is the rest pose.
+# Feet a little wider than the hips: the stance the physical copy stands on.
+FOOT_X = 0.12
 hand_pos = {s: [ (0.2 + 0.04 + 0.03) * sx, 1.06 + 0.1 + 0.22 + 0.22 - 0.28 - 0.26, -0.04] for s, sx in sides.items()}
 obj("headTarget", "Head Target", "root", [0, 1.89, 0], [])
 obj("handTargets", "Hand Targets", "root", [0, 0, 0], [])
 for s in sides: obj("handTarget" + s, "Hand Target." + s, "handTargets", hand_pos[s], [])
 obj("footTargets", "Foot Targets", "root", [0, 0, 0], [])
-for s, sx in sides.items(): obj("footTarget" + s, "Foot Target." + s, "footTargets", [0.1 * sx, 0.2, 0], [])
+for s, sx in sides.items(): obj("footTarget" + s, "Foot Target." + s, "footTargets", [FOOT_X * sx, 0.2, 0], [])
 
 # The handle buttons on a screen-space canvas.
 obj("canvas", "Handles Canvas", "root", None, [{"type": "Canvas", "fields": {"sortingOrder": 5}}], layer="UI")
@@ -99,8 +113,8 @@ root_comps += [
         "handles": [handle("headTarget", "btn_head", "headEnd", 0, [0, 1.89, 0]),
                     handle("handTargetL", "btn_handL", "handL", -0.04, hand_pos["L"]),
                     handle("handTargetR", "btn_handR", "handR", -0.04, hand_pos["R"]),
-                    handle("footTargetL", "btn_footL", "footL", 0, [0.1, 0.2, 0]),
-                    handle("footTargetR", "btn_footR", "footR", 0, [-0.1, 0.2, 0])],
+                    handle("footTargetL", "btn_footL", "footL", 0, [FOOT_X, 0.2, 0]),
+                    handle("footTargetR", "btn_footR", "footR", 0, [-FOOT_X, 0.2, 0])],
         "rootHandle": handle("root", "btn_root", "hips", 0, [0, 0, 0]),
         "headTarget": ref("headTarget"), "footLTarget": ref("footTargetL"), "footRTarget": ref("footTargetR"),
         "handLTarget": ref("handTargetL"), "handRTarget": ref("handTargetR"),

@@ -40,8 +40,14 @@ std::string DefaultDataDir() {
 }
 }  // namespace
 
+int App::exitAfterSetup_ = -1;
+
 void App::AddSetupHook(SetupHook hook) {
     Hooks().push_back(std::move(hook));
+}
+
+void App::ExitAfterSetup(int status) {
+    exitAfterSetup_ = status;
 }
 
 int App::CheckAssets(EngineDesc desc) {
@@ -148,6 +154,7 @@ int App::Main(int argc, char** argv, const std::string& defaultAssets) {
     for (auto& hook : Hooks()) {
         if (int status = hook(engine, cl); status != 0) return status;
     }
+    if (exitAfterSetup_ >= 0) return exitAfterSetup_;
 
     if (!engine.scenes().LoadBuildList()) {
         std::fprintf(stderr, "posegame: the build list does not load\n");
@@ -192,6 +199,7 @@ int App::Main(int argc, char** argv, const std::string& defaultAssets) {
         options.fixedStep = screenshot;
         options.screenshot = cl.Get("--screenshot");
         options.pauseOnFocusLoss = !screenshot;
+        options.script = &script;
         WindowRunner runner(engine, window);
         status = runner.Run(options);
     } else {

@@ -18,11 +18,15 @@ public:
     // the engine exists and before the first scene loads; a non-zero result ends the program.
     using SetupHook = std::function<int(Engine&, const CommandLine&)>;
     static void AddSetupHook(SetupHook hook);
+    // A hook that ran the program itself (a tool such as the autoplay) ends it with `status`
+    // once the hooks are done, without loading the first scene.
+    static void ExitAfterSetup(int status);
 
 private:
     // --check-assets: every scene, template, material and animation through the strict
     // loaders; prints each error and exits non-zero on any.
     static int CheckAssets(EngineDesc desc);
+    static int exitAfterSetup_;
 };
 
 }  // namespace pg

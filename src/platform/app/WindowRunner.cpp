@@ -1,5 +1,7 @@
 #include "platform/app/WindowRunner.h"
 
+#include "platform/core/Time.h"
+
 #include <SDL.h>
 
 #define STB_IMAGE_WRITE_STATIC
@@ -70,6 +72,8 @@ int WindowRunner::Run(const WindowRunOptions& options) {
         Uint64 now = SDL_GetPerformanceCounter();
         float dt = options.fixedStep ? 1.0f / 60.0f : float(double(now - last) / freq);
         last = now;
+        if (options.script)
+            options.script->Feed(engine_.input(), frames_ + 1, Time::unscaledTime() + dt);
         engine_.Frame(dt);
         ++frames_;
         if (engine_.scenes().failedLoads() > failedBefore) {

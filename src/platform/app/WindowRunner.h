@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include "platform/app/InputScript.h"
 
 #include "platform/app/AppLifecycle.h"
 #include "platform/app/SdlInput.h"
@@ -16,6 +17,8 @@ struct WindowRunOptions {
     std::string screenshot;  // PNG written from the last frame when set
     // Desktop windows pause when they lose focus; a hidden screenshot window must not.
     bool pauseOnFocusLoss = true;
+    // Scripted pointer events on top of the device's (demos and screenshots of play).
+    InputScript* script = nullptr;
 };
 
 // The frame loop of a windowed run: pumps SDL events into the engine's input, follows the

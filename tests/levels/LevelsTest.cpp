@@ -1,0 +1,130 @@
+// The shipped level scenes: each loads next to nothing else, holds one or two posable
+// characters on the characters' layers, and its target pose stands once made physical.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "flow/PlayManager.h"
+#include "platform/core/Core.h"
+#include "platform/core/Layers.h"
+#include "platform/physics/Rigidbody.h"
+#include "player/PlayerController.h"
+#include "support/EngineTest.h"
+
+namespace pg {
+namespace {
+
+constexpr int kLevels = 12;
+
+std::string LevelFile(int level) {
+    char name[64];
+    std::snprintf(name, sizeof name, "scenes/levels/Level%02d.json", level);
+    return name;
+}
+
+class Levels : public test::EngineTest, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        savedBalancing = PlayManager::balancing;
+        PlayManager::balancing = true;
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        PlayManager::balancing = savedBalancing;
+    }
+
+    std::vector<PlayerController*> Load(int level) {
+        Scene* scene = engine->scenes().LoadSceneFile(LevelFile(level), LoadSceneMode::Additive);
+        if (!scene) {
+            for (const auto& e : engine->scenes().lastErrors())
+                ADD_FAILURE() << e;
+            return {};
+        }
+        RunFrames(8);  // the solvers bend the bodies into the authored pose
+        return engine->FindObjectsOfType<PlayerController>();
+    }
+
+    // Hands every character over to its physical copy and watches the copies for `seconds`.
+    std::vector<PlayerController*> FinishAndWatch(const std::vector<PlayerController*>& pcs,
+                                                  float seconds) {
+        for (PlayerController* pc : pcs)
+            pc->FinishPose();
+        RunFrames(3);
+        std::vector<PlayerController*> copies;
+        for (PlayerController* pc : pcs) {
+            copies.push_back(pc->myDummy.get());
+            EXPECT_TRUE(copies.back() && copies.back()->finishedPose);
+        }
+        RunFrames(static_cast<int>(seconds * 60.0f));
+        return copies;
+    }
+
+    bool savedBalancing = true;
+};
+
+TEST_P(Levels, LoadsWithOneOrTwoCharactersOnThePlayerLayers) {
+    std::vector<PlayerController*> pcs = Load(GetParam());
+    ASSERT_GE(pcs.size(), 1u);
+    ASSERT_LE(pcs.size(), 2u);
+    const int player = Layers::NameToLayer("Player");
+    const int ignoring = Layers::NameToLayer("Player Ignoring Player");
+    for (PlayerController* pc : pcs) {
+        EXPECT_EQ(pc->allHandles.size(), 6u);
+        for (Rigidbody* rb : pc->GetComponentsInChildren<Rigidbody>()) {
+            int layer = rb->gameObject()->layer();
+            EXPECT_TRUE(layer == player || layer == ignoring) << rb->gameObject()->name();
+        }
+    }
+}
+
+// The authored pose is the goal; a player who matches it must not be punished by physics.
+TEST_P(Levels, TargetPoseStandsUnderPhysics) {
+    std::vector<PlayerController*> pcs = Load(GetParam());
+    ASSERT_FALSE(pcs.empty());
+    std::vector<float> hipY;
+    for (PlayerController* pc : pcs)
+        hipY.push_back(pc->hipBone->position().y);
+    std::vector<PlayerController*> copies = FinishAndWatch(pcs, 6.0f);
+    for (size_t i = 0; i < copies.size(); ++i) {
+        PlayerController* copy = copies[i];
+        ASSERT_TRUE(copy);
+        EXPECT_FALSE(copy->dead) << "character " << i << " fell";
+        EXPECT_NEAR(copy->hipBone->position().y, hipY[i], 0.12f) << "character " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(All, Levels, ::testing::Range(1, kLevels + 1),
+                         [](const auto& info) { return "Level" + std::to_string(info.param); });
+
+// The other side of the balance test: the same one-leg poses with the standing foot pulled
+// out from under the body must fall.
+class OffBalance : public Levels {};
+
+TEST_P(OffBalance, OneLegPoseWithTheFootOutFromUnderTheHipsFalls) {
+    std::vector<PlayerController*> pcs = Load(GetParam());
+    ASSERT_FALSE(pcs.empty());
+    for (PlayerController* pc : pcs) {
+        // The lower foot is the standing one.
+        Transform* standing = pc->footL->position().y < pc->footR->position().y
+                                  ? pc->footLTarget.get()
+                                  : pc->footRTarget.get();
+        float out = standing == pc->footLTarget.get() ? 0.22f : -0.22f;
+        standing->SetPosition(standing->position() + Vec3(out, 0, 0));
+    }
+    RunFrames(4);
+    std::vector<PlayerController*> copies = FinishAndWatch(pcs, 4.0f);
+    for (PlayerController* copy : copies) {
+        ASSERT_TRUE(copy);
+        EXPECT_TRUE(copy->dead) << copy->gameObject()->name() << " kept standing";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(OneLegLevels, OffBalance, ::testing::Values(7, 11, 12),
+                         [](const auto& info) { return "Level" + std::to_string(info.param); });
+
+}  // namespace
+}  // namespace pg

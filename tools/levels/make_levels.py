@@ -1,0 +1,158 @@
+# Writes the level scenes (assets/scenes/levels/LevelNN.json) and the build list from the
+# table of poses below. Run from anywhere: python3 tools/levels/make_levels.py
+#
+# A level places one or two instances of the character template in its target pose: the
+# instance position is where the character root (and so the hips) stands, and the IK target
+# overrides bend the limbs. Target positions are relative to the character root, like the
+# template's own. The start pose is always the template's neutral stance; with two
+# characters `start` is the x at which each begins, so moving them into place is part of
+# the goal.
+import json
+import math
+import os
+import sys
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+
+# The template's skeleton, as far as reach is concerned (tools/character/make_character.py).
+HIP_Y = 1.06
+SHOULDER = {"L": (0.2, HIP_Y + 0.1 + 0.22 + 0.22), "R": (-0.2, HIP_Y + 0.1 + 0.22 + 0.22)}
+HIP_JOINT = {"L": (0.1, HIP_Y - 0.06), "R": (-0.1, HIP_Y - 0.06)}
+ARM_REACH, LEG_REACH = 0.55, 0.8
+HAND_Z = -0.04   # the hand handles' Zpos
+FOOT_REST_Y = 0.2  # foot bone height when the sole is on the ground
+REST = {"headTarget": [0, 1.89, 0], "handTargetL": [0.27, 1.06, HAND_Z], "handTargetR": [-0.27, 1.06, HAND_Z],
+        "footTargetL": [0.12, 0.2, 0], "footTargetR": [-0.12, 0.2, 0]}
+
+
+def hands(l=None, r=None):
+    out = {}
+    if l: out["handTargetL"] = [l[0], l[1], HAND_Z]
+    if r: out["handTargetR"] = [r[0], r[1], HAND_Z]
+    return out
+
+
+def pose(root=(0.0, 0.0), start=0.0, head=None, handL=None, handR=None, footL=None, footR=None, kneelR=None):
+    """footL/footR: (x, lift) with lift the height of the foot above the ground.
+    kneelR: (x, z): the right knee goes down onto the ground with its foot behind at z."""
+    rx, ry = root
+    t = hands(handL, handR)
+    if head: t["headTarget"] = [head[0], head[1], 0]
+    for side, f in (("L", footL), ("R", footR)):
+        if f: t["footTarget" + side] = [f[0], FOOT_REST_Y + f[1] - ry, 0]
+    zpos = {}
+    if kneelR:
+        t["footTargetR"] = [kneelR[0], FOOT_REST_Y - ry, kneelR[1]]
+        zpos["footR"] = kneelR[1]
+    return {"root": [rx, ry, 0], "start": start, "targets": t, "zpos": zpos}
+
+
+# The twelve levels, easiest first. Balance poses put the standing foot under the body's
+# centre of mass; the physics check in tests/levels holds them to that.
+LEVELS = [
+    ("Wave", "raise one hand", [pose(handL=(0.26, 2.12))]),
+    ("Hands Up", "both hands up", [pose(handL=(0.42, 2.05), handR=(-0.42, 2.05))]),
+    ("Airplane", "arms out, head tilted", [pose(handL=(0.74, 1.62), handR=(-0.74, 1.62), head=(0.1, 1.86))]),
+    ("Star Jump", "arms and legs out wide", [pose(root=(0, -0.06), handL=(0.58, 1.96), handR=(-0.58, 1.96),
+                                                  footL=(0.34, 0), footR=(-0.34, 0))]),
+    ("High Five", "two characters meet hand to hand",
+     [pose(root=(0.55, 0), start=0.85, handR=(-0.47, 1.95), head=(-0.06, 1.88)),
+      pose(root=(-0.55, 0), start=-0.85, handL=(0.47, 1.95), head=(0.06, 1.88))]),
+    ("Side Lunge", "hips down, one leg bent, one straight",
+     [pose(root=(0, -0.22), footL=(0.36, 0), footR=(-0.62, 0), handL=(0.7, 1.55), handR=(-0.7, 1.55), head=(0.1, 1.85))]),
+    ("Flamingo", "stand on one leg",
+     [pose(root=(0, -0.02), footR=(0.03, 0), footL=(0.16, 0.42), handL=(0.72, 1.62), handR=(-0.72, 1.62))]),
+    ("Arch", "two characters form an arch",
+     [pose(root=(0.5, -0.04), start=0.85, handR=(-0.44, 2.0), handL=(0.1, 2.1), head=(-0.1, 1.86), footL=(0.3, 0), footR=(-0.18, 0)),
+      pose(root=(-0.5, -0.04), start=-0.85, handL=(0.44, 2.0), handR=(-0.1, 2.1), head=(0.1, 1.86), footR=(-0.3, 0), footL=(0.18, 0))]),
+    ("Kneel", "one knee on the ground, hands together",
+     [pose(root=(0, -0.58), footL=(0.32, 0), kneelR=(-0.12, 0.42), handL=(0.07, 1.3), handR=(-0.07, 1.3))]),
+    ("Lunge and Reach", "one lunges, the other reaches up to it",
+     [pose(root=(0.5, -0.2), start=0.85, footL=(0.5, 0), footR=(-0.3, 0), handR=(-0.42, 1.9), handL=(0.62, 1.4), head=(-0.08, 1.86)),
+      pose(root=(-0.6, 0), start=-0.85, handL=(0.44, 2.02), handR=(-0.5, 1.3), head=(0.1, 1.86))]),
+    ("Arabesque", "one leg out to the side, leaning against it",
+     [pose(root=(0, -0.03), footR=(0.08, 0), footL=(0.55, 0.3), handR=(-0.74, 1.52), handL=(0.3, 2.1), head=(-0.2, 1.83))]),
+    ("Twin Flamingos", "two one-leg balances, inner hands joined",
+     [pose(root=(0.55, -0.02), start=0.85, footR=(0.03, 0), footL=(0.16, 0.42), handR=(-0.45, 2.0), handL=(0.7, 1.6)),
+      pose(root=(-0.55, -0.02), start=-0.85, footL=(-0.06, 0), footR=(-0.16, 0.42), handL=(0.45, 2.0), handR=(-0.7, 1.6))]),
+]
+
+
+def check_reach(level, p):
+    for key, pos in p["targets"].items():
+        if key.startswith("hand"):
+            side, base, reach = key[-1], SHOULDER[key[-1]], ARM_REACH
+        elif key.startswith("foot"):
+            side, base, reach = key[-1], HIP_JOINT[key[-1]], LEG_REACH
+        else:
+            continue
+        d = math.dist((pos[0], pos[1], pos[2]), (base[0], base[1], 0))
+        if d > reach + 1e-3:
+            sys.exit(f"{level}: {key} at {pos} is {d:.3f} from its joint, beyond the reach {reach}")
+
+
+# Objects inside an instance, by their names in the template.
+PATHS = {"headTarget": "Head Target", "handTargetL": "Hand Targets/Hand Target.L", "handTargetR": "Hand Targets/Hand Target.R",
+         "footTargetL": "Foot Targets/Foot Target.L", "footTargetR": "Foot Targets/Foot Target.R",
+         "btn_head": "Handles Canvas/Head Handle", "btn_handL": "Handles Canvas/Hand Handle.L", "btn_handR": "Handles Canvas/Hand Handle.R",
+         "btn_footL": "Handles Canvas/Foot Handle.L", "btn_footR": "Handles Canvas/Foot Handle.R",
+         "headEnd": "Hips/Spine/Chest/Neck/Head/Head End", "handL": "Hips/Spine/Chest/UpperArm.L/Forearm.L/Hand.L",
+         "handR": "Hips/Spine/Chest/UpperArm.R/Forearm.R/Hand.R", "footL": "Hips/Quad.L/Shin.L/Foot.L", "footR": "Hips/Quad.R/Shin.R/Foot.R"}
+
+
+def handle_list(instance, zpos):
+    # The template's handle table, repeated so that a level can move one handle's drag plane.
+    hand = lambda s: REST["handTarget" + s]
+    z = lambda key, default: zpos.get(key, default)
+    r = lambda key: {"ref": instance + "/" + PATHS[key]}
+    h = lambda t, b, part, zp, dlp: {"target": r(t), "button": r(b), "bodyPart": r(part), "Zpos": zp, "defaultLocalPosition": dlp}
+    return [h("headTarget", "btn_head", "headEnd", 0, REST["headTarget"]),
+            h("handTargetL", "btn_handL", "handL", HAND_Z, hand("L")),
+            h("handTargetR", "btn_handR", "handR", HAND_Z, hand("R")),
+            h("footTargetL", "btn_footL", "footL", z("footL", 0), REST["footTargetL"]),
+            h("footTargetR", "btn_footR", "footR", z("footR", 0), REST["footTargetR"])]
+
+
+def character(index, count, p):
+    names = ["Player"] if count == 1 else ["Left Player", "Right Player"]
+    fields = {"rootHandle": {"defaultLocalPosition": [p["start"], 0, 0]}}
+    if p["zpos"]:
+        fields["handles"] = handle_list("player%d" % (index + 1), p["zpos"])
+    ov = {"pc": {"fields": fields}}
+    for key, pos in p["targets"].items():
+        ov[key] = {"position": [round(v, 4) for v in pos]}
+    return {"id": "player%d" % (index + 1), "template": "templates/character.json", "name": names[index],
+            "position": p["root"], "overrides": ov}
+
+
+def level_scene(number, title, chars):
+    objects = [
+        # The visible stage belongs to the game scene; the level brings the ground it stands on.
+        {"id": "floor", "name": "Floor", "tag": "Ground", "layer": "Ground", "position": [0, -0.5, 0], "scale": [40, 1, 40],
+         "components": [{"type": "BoxCollider", "fields": {"size": [1, 1, 1]}}]},
+    ]
+    for i, p in enumerate(chars):
+        check_reach("Level %02d %s" % (number, title), p)
+        objects.append(character(i, len(chars), p))
+    return {"objects": objects}
+
+
+def main():
+    out_dir = os.path.join(ROOT, "assets/scenes/levels")
+    os.makedirs(out_dir, exist_ok=True)
+    scenes = ["scenes/Initialization.json", "scenes/Game Scene.json"]
+    for n, (title, _, chars) in enumerate(LEVELS, start=1):
+        name = "Level%02d.json" % n
+        with open(os.path.join(out_dir, name), "w") as f:
+            json.dump(level_scene(n, title, chars), f, indent=1)
+            f.write("\n")
+        scenes.append("scenes/levels/" + name)
+    with open(os.path.join(ROOT, "assets/build.json"), "w") as f:
+        json.dump({"scenes": scenes}, f, indent=2)
+        f.write("\n")
+    for n, (title, what, chars) in enumerate(LEVELS, start=1):
+        print("Level %2d  %-16s %d character%s  %s" % (n, title, len(chars), "" if len(chars) == 1 else "s", what))
+
+
+if __name__ == "__main__":
+    main()
