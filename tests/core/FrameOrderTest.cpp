@@ -153,6 +153,15 @@ TEST_F(FrameOrder, ComponentsAddedDuringUpdateStartNextFrame) {
     Probe::sharedJournal = nullptr;
 }
 
+TEST_F(FrameOrder, AnObjectQueuedForDestroyThatAnUnloadRemovesFirstIsSkipped) {
+    Scene* scene = LoadScene(R"({"objects": [{"id": 1, "name": "doomed"}]})");
+    ASSERT_TRUE(scene);
+    Object::Destroy(GameObject::Find("doomed"));
+    engine->scenes().UnloadScene(scene);  // frees it before the end of the frame
+    RunFrames(1);                         // must not touch the freed object
+    EXPECT_EQ(GameObject::Find("doomed"), nullptr);
+}
+
 TEST_F(FrameOrder, ScaledTimeIsCappedSoAHitchCannotFloodFixedSteps) {
     auto* c = GameObject::Create("c")->AddComponent<StepCounter>();
     engine->Frame(0.0f);  // Start

@@ -82,7 +82,7 @@ void Engine::QueueDestroy(Object* object) {
                 stack.push_back(c);
         }
     }
-    destroyQueue_.push_back(object);
+    destroyQueue_.push_back(object->instanceId());
 }
 
 void Engine::NotifyApplicationPause(bool paused) {
@@ -261,11 +261,8 @@ void Engine::CompactLists() {
 
 void Engine::ProcessDestroyQueue() {
     while (!destroyQueue_.empty()) {
-        std::vector<Object*> queue;
-        queue.swap(destroyQueue_);
         std::vector<ObjectId> ids;
-        for (Object* o : queue)
-            ids.push_back(o->instanceId());
+        ids.swap(destroyQueue_);
         for (ObjectId id : ids) {
             Object* o = Object::Resolve(id);
             if (!o) continue;  // went with an object destroyed before it

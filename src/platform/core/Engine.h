@@ -116,7 +116,8 @@ private:
     std::vector<Component*> updateList_;
     std::vector<Component*> fixedList_;
     std::vector<Component*> lateList_;
-    std::vector<Object*> destroyQueue_;
+    // Ids, not pointers: a scene unload may free a queued object before the end of the frame.
+    std::vector<ObjectId> destroyQueue_;
     bool listsDirty_ = false;
     bool paused_ = false;
     double fixedAccumulator_ = 0.0;
