@@ -15,6 +15,12 @@ echo "== build"
 "$root/scripts/build.sh" "$root/build" -DPOSEGAME_WERROR=ON
 echo "== asset check"
 "$root/build/posegame" --check-assets
+echo "== autoplay"
+"$root/build/posegame" --headless --autoplay --levels 1-12
+# Sloppy play (the worst limb left half-way) must not win every level.
+if "$root/build/posegame" --headless --autoplay --sloppy --levels 1-12; then
+  echo "the sloppy autoplay won every level"; exit 1
+fi
 echo "== tests"
 run_suite "$root/build"
 

@@ -1,0 +1,94 @@
+// The heaviest level played headless by the autoplay: two characters posed by dragging, then
+// two ragdolls settling. Prints the median and 99th-percentile CPU time per frame, the time
+// from start-up to the first interactive frame and the peak resident memory.
+//   bench_level [--assets DIR] [--level N] [--runs R]
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GameTypes.h"
+#include "platform/app/CommandLine.h"
+#include "platform/core/Core.h"
+#include "platform/core/ProjectSettings.h"
+#include "platform/publisher/PublisherSetup.h"
+#include "platform/render/NullRenderBackend.h"
+#include "platform/render/RenderService.h"
+#include "platform/render/Screen.h"
+#include "tools/Autoplay.h"
+
+namespace {
+
+long PeakRssKb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    }
+    return -1;
+}
+
+double Percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    size_t i = std::min(v.size() - 1, static_cast<size_t>(p * (v.size() - 1) + 0.5));
+    return v[i];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using Clock = std::chrono::steady_clock;
+    const auto launched = Clock::now();
+    std::string assets = POSEGAME_ASSETS;
+    // Level 12 has two characters on one leg each: the most bodies and the longest settle.
+    int level = 12;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (!std::strcmp(argv[i], "--assets")) assets = argv[i + 1];
+        if (!std::strcmp(argv[i], "--level")) level = std::atoi(argv[i + 1]);
+    }
+
+    pg::RegisterAllTypes();
+    pg::Log::SetStderrEnabled(false);
+    std::vector<std::string> errors;
+    if (!pg::ProjectSettings::Load(assets, errors)) {
+        for (const auto& e : errors)
+            std::fprintf(stderr, "bench_level: %s\n", e.c_str());
+        return 1;
+    }
+    pg::Screen::SetSize(pg::Screen::kDefaultWidth, pg::Screen::kDefaultHeight);
+    pg::EngineDesc desc;
+    desc.assetsRoot = assets;
+    desc.headless = true;
+    pg::Engine engine(desc);
+    engine.AddService(
+        std::make_unique<pg::RenderService>(std::make_unique<pg::NullRenderBackend>()));
+    pg::CommandLine cl;
+    if (pg::PublisherSetup::Install(engine, cl) != 0) return 1;
+    if (!engine.scenes().LoadBuildList()) {
+        std::fprintf(stderr, "bench_level: the build list does not load\n");
+        return 1;
+    }
+
+    std::vector<double> frames;
+    double startup = -1.0;
+    pg::Autoplay::Options options;
+    options.onFrame = [&](double s) { frames.push_back(s); };
+    options.onInteractive = [&] {
+        if (startup < 0.0) startup = std::chrono::duration<double>(Clock::now() - launched).count();
+    };
+    pg::Autoplay autoplay(engine, options);
+    pg::Autoplay::Result r = autoplay.PlayLevel(level);
+    std::printf("%s\n", r.Line().c_str());
+    std::printf("frames: %zu\n", frames.size());
+    std::printf("frame CPU time: median %.3f ms, p99 %.3f ms, max %.3f ms\n",
+                Percentile(frames, 0.5) * 1e3, Percentile(frames, 0.99) * 1e3,
+                Percentile(frames, 1.0) * 1e3);
+    std::printf("start-up to the first interactive frame: %.1f ms\n", startup * 1e3);
+    std::printf("peak memory (VmHWM): %.1f MB\n", PeakRssKb() / 1024.0);
+    return r.won ? 0 : 1;
+}

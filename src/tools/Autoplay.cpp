@@ -1,0 +1,419 @@
+#include "tools/Autoplay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <functional>
+#include <stdexcept>
+
+#include "flow/GameController.h"
+#include "flow/PlayManager.h"
+#include "platform/app/HeadlessRunner.h"
+#include "platform/core/Core.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiEventSystem.h"
+#include "player/PlayerController.h"
+#include "progress/ScoreManager.h"
+
+namespace pg {
+
+// Ends the attempt early with the reason the result line gives.
+class Autoplay::LevelFailed : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+namespace {
+
+constexpr int kDragFrames = 8;
+constexpr int kCorrectionFrames = 40;
+constexpr int kMaxPasses = 4;
+// A bone this close to its goal (world units) counts as on it.
+constexpr float kOnGoal = 0.004f;
+// A bone that moved less than this in a frame (world units) has caught up with its target.
+constexpr float kSettled = 0.0005f;
+
+PlayManager* Play() {
+    return PlayManager::instance;
+}
+
+// The finger position whose drag maps onto the x and y of `world`: the drag reads the point
+// 100 pixels above the finger on the plane z = 0, so project and step back (the mapping is
+// affine in the screen point; a few Newton steps absorb a tilted camera).
+Vec2 FingerFor(const Camera& cam, const Vec3& world) {
+    auto mapped = [&](Vec2 f) {
+        Vec2 p = f + Vec2(PlayerController::mobileScreenPosOffset);
+        return Vec2(cam.ScreenToWorldPoint(Vec3(p, -cam.transform()->position().z)));
+    };
+    Vec3 s = cam.WorldToScreenPoint(Vec3(world.x, world.y, 0.0f));
+    Vec2 f = Vec2(s) - Vec2(PlayerController::mobileScreenPosOffset);
+    for (int i = 0; i < 3; ++i) {
+        Vec2 e = mapped(f) - Vec2(world);
+        Vec2 dx = mapped(f + Vec2(1, 0)) - mapped(f);
+        Vec2 dy = mapped(f + Vec2(0, 1)) - mapped(f);
+        glm::mat2 j(dx, dy);
+        if (std::abs(glm::determinant(j)) < 1e-12f) break;
+        f -= glm::inverse(j) * e;
+    }
+    return f;
+}
+
+Vec2 ButtonPoint(const PlayerController::Handle& h) {
+    return Vec2(h.button->transform()->position());
+}
+
+}  // namespace
+
+std::string Autoplay::Result::Line() const {
+    char buf[160];
+    if (won) {
+        std::snprintf(buf, sizeof buf, "level %d: won stars=%d accuracy=%.3f", level, stars,
+                      accuracy);
+    } else {
+        std::snprintf(buf, sizeof buf, "level %d: lost reason=%s", level, reason.c_str());
+    }
+    return buf;
+}
+
+void Autoplay::Step(int frames) {
+    for (int i = 0; i < frames; ++i) {
+        int failedBefore = engine_.scenes().failedLoads();
+        std::clock_t start = options_.onFrame ? std::clock() : 0;
+        engine_.Frame(HeadlessRunner::kFrameSeconds);
+        if (options_.onFrame)
+            options_.onFrame(static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC);
+        ++frames_;
+        if (engine_.scenes().failedLoads() > failedBefore) {
+            for (const auto& e : engine_.scenes().lastErrors())
+                std::fprintf(stderr, "posegame: %s\n", e.c_str());
+            throw LevelFailed("scene load failed");
+        }
+        if (frames_ - levelStart_ > options_.frameBudget) throw LevelFailed("timeout");
+    }
+}
+
+void Autoplay::StepUntil(const std::function<bool()>& done, long limit, const char* reason) {
+    for (long i = 0; !done(); ++i) {
+        if (i >= limit) throw LevelFailed(reason);
+        Step();
+    }
+}
+
+void Autoplay::Pointer(int kind, Vec2 at) {
+    engine_.input().Queue({static_cast<PointerEvent::Kind>(kind), at});
+}
+
+// The initialisation scene runs once per run of the app, as on a phone; it hands over to the
+// game scene, which every level then loads afresh.
+void Autoplay::Boot() {
+    if (booted_) return;
+    booted_ = true;
+    engine_.scenes().LoadScene(0);
+    StepUntil([] { return GameController::instance != nullptr; }, 600,
+              "the initialisation scene never loaded the game scene");
+    if (options_.forceBalancing) PlayManager::balancing = true;
+    // Let the first game scene finish loading its level before it is replaced.
+    Step(10);
+}
+
+Autoplay::Result Autoplay::PlayLevel(int level) {
+    Result result;
+    result.level = level;
+    levelStart_ = frames_;
+    if (level + 1 >= engine_.scenes().buildCount()) {
+        result.missing = true;
+        result.reason = "missing (no level scene at build index " + std::to_string(level + 1) + ")";
+        return result;
+    }
+    try {
+        Boot();
+        levelStart_ = frames_;
+        engine_.settings().SetInt("Level", level);
+        Ref<PlayManager> old = Play();
+        engine_.scenes().LoadScene("Game Scene");
+        // The old controller goes with the old scene; wait for the new one's.
+        StepUntil([&] { return !old.get() && Play(); }, 120, "no game scene");
+
+        goals_.clear();
+        Play()->OnPoseImageTaken.AddCallback([this] {
+            // The characters are still in the pictured pose: where their roots and body parts
+            // stand now is the goal.
+            for (const Ref<PlayerController>& ref : Play()->playerControllers) {
+                Goal g;
+                if (PlayerController* pc = ref.get()) {
+                    g.root = pc->transform()->position();
+                    for (const auto& h : pc->allHandles)
+                        g.bodyParts.push_back(h.bodyPart ? h.bodyPart->position() : g.root);
+                }
+                goals_.push_back(g);
+            }
+        });
+        StepUntil([this] { return !goals_.empty(); }, 600, "no characters");
+        // The start pose is taken one frame after the picture and the buttons placed at the
+        // end of the next.
+        Step(4);
+        if (options_.onInteractive) options_.onInteractive();
+
+        GameController* gc = GameController::instance;
+        GameObject* playButton = GameObject::Find("Play Button");
+        if (!Tap(playButton, "play button", result) || !Play()->gameStarted) {
+            result.notes.push_back("the play button could not be tapped; started with Play()");
+            if (gc) gc->Play();
+            Step();
+        }
+        if (!Play()->gameStarted) throw LevelFailed("not started");
+
+        PoseAll(result);
+        result.accuracy = LevelAccuracy();
+        result.stars = ScoreManager::instance ? ScoreManager::instance->starsEarned : 0;
+
+        // The finish button is revealed by an animation; give it time to come in.
+        GameObject* finish = Play()->finishButton.get();
+        if (!ScoreManager::instance || !ScoreManager::instance->finishButton)
+            throw LevelFailed("no finish button (pose too far off)");
+        Step(45);
+        if (!Tap(finish, "finish button", result)) {
+            result.notes.push_back("the finish button could not be tapped; called FinishPose()");
+            Play()->FinishPose();
+        }
+        StepUntil(
+            [] {
+                PlayManager* pm = Play();
+                return !pm || pm->levelComplete || pm->gameOver || pm->playerDied;
+            },
+            60 * 20, "timeout");
+        PlayManager* pm = Play();
+        if (pm && pm->levelComplete) {
+            result.won = true;
+        } else {
+            result.reason = DeathReason();
+        }
+    } catch (const LevelFailed& e) {
+        result.won = false;
+        result.reason = e.what();
+    }
+    return result;
+}
+
+std::string Autoplay::DeathReason() const {
+    PlayManager* pm = Play();
+    if (!pm) return "the game scene went away";
+    for (const Ref<PlayerController>& ref : pm->playerControllers) {
+        PlayerController* pc = ref.get();
+        PlayerController* copy = pc ? pc->myDummy.get() : nullptr;
+        if (!copy || !copy->dead) continue;
+        // The balance check kills past 20 degrees of hip tilt; a death short of that was an
+        // obstacle.
+        if (copy->hipBone && !copy->firstCheck &&
+            math::Angle(copy->initial_hipRotation, copy->hipBone->rotation()) > 20.0f)
+            return "fell";
+        return "died";
+    }
+    return pm->gameOver ? "game over" : "died";
+}
+
+// A tap where the button is on top and as far from every handle button as it can be, so the
+// handle picking (which runs on every touch) leaves the pose alone.
+bool Autoplay::Tap(GameObject* button, const char* what, Result& result) {
+    auto* rect = button ? button->GetComponent<RectTransform>() : nullptr;
+    if (!rect || !button->activeInHierarchy()) return false;
+    Vec2 c[4];
+    rect->GetWorldCorners(c);
+    bool found = false;
+    Vec2 best{0.0f};
+    float bestClearance = -1.0f;
+    for (int iy = 1; iy < 8; ++iy) {
+        for (int ix = 1; ix < 8; ++ix) {
+            Vec2 p = c[0] + (c[2] - c[0]) * Vec2(ix / 8.0f, iy / 8.0f);
+            if (UiEventSystem::RaycastTarget(p) != button) continue;
+            float clearance = 1e9f;
+            for (const Ref<PlayerController>& ref : Play()->playerControllers) {
+                if (PlayerController* pc = ref.get()) {
+                    for (const auto& h : pc->allHandles) {
+                        if (h.button && h.button->gameObject()->activeInHierarchy())
+                            clearance = std::min(clearance, glm::distance(ButtonPoint(h), p));
+                    }
+                }
+            }
+            if (clearance > bestClearance) {
+                bestClearance = clearance;
+                best = p;
+                found = true;
+            }
+        }
+    }
+    if (!found) return false;
+    if (bestClearance < 100.0f)
+        result.notes.push_back(std::string("the ") + what + " lies within 100 px of a handle");
+    Pointer(static_cast<int>(PointerEvent::Kind::Down), best);
+    Step();
+    Pointer(static_cast<int>(PointerEvent::Kind::Up), best);
+    Step(2);
+    return true;
+}
+
+Vec3 Autoplay::BoneOf(PlayerController* pc, size_t index) const {
+    const auto& h = pc->allHandles[index];
+    return h.bodyPart ? h.bodyPart->position() : pc->transform()->position();
+}
+
+// Where the handle's body part belongs now: the hips at their pictured place (the pair's
+// spacing is part of the goal), every other part at the root plus its pictured offset.
+Vec3 Autoplay::GoalOf(PlayerController* pc, size_t index) const {
+    const auto& list = Play()->playerControllers;
+    size_t c = std::find(list.begin(), list.end(), Ref<PlayerController>(pc)) - list.begin();
+    const Goal& g = goals_.at(c);
+    if (index + 1 == pc->allHandles.size()) return g.bodyParts.at(index);
+    const Transform* part = pc->allHandles[index].bodyPart.get();
+    Vec3 root = pc->transform()->position();
+    if (part == pc->headBone.get()) return root + pc->headGoalPosition;
+    if (part == pc->handL.get()) return root + pc->handLGoalPosition;
+    if (part == pc->handR.get()) return root + pc->handRGoalPosition;
+    if (part == pc->footL.get()) return root + pc->footLGoalPosition;
+    if (part == pc->footR.get()) return root + pc->footRGoalPosition;
+    return root + (g.bodyParts.at(index) - g.root);
+}
+
+float Autoplay::LevelAccuracy() const {
+    return ScoreManager::instance ? ScoreManager::instance->accuracy : 0.0f;
+}
+
+// Drags one handle from its button toward `aim` and, with `correct`, keeps the finger down
+// while it walks the target until the bone sits on its goal: the IK bends toward the target
+// but a limb at its reach or the head's short solver can stop short. Returns the bone's
+// remaining distance from the goal in the drag plane.
+float Autoplay::DragHandle(PlayerController* pc, size_t index, const Vec3& aim, bool correct) {
+    const PlayerController::Handle& h = pc->allHandles[index];
+    Camera* cam = pc->mainCamera;
+    if (!h.button || !h.bodyPart || !cam) return 0.0f;
+    Vec2 from = ButtonPoint(h);
+    Pointer(static_cast<int>(PointerEvent::Kind::Down), from);
+    Step();
+    if (pc->selectedHandle != static_cast<int>(index)) {
+        Pointer(static_cast<int>(PointerEvent::Kind::Up), from);
+        Step(2);
+        return -1.0f;
+    }
+    // The root drag puts the hips under the finger; a limb drag puts the target there, and
+    // the bone follows it through the IK.
+    Vec3 point = aim;
+    Vec2 to = FingerFor(*cam, point);
+    for (int i = 1; i <= kDragFrames; ++i) {
+        Pointer(static_cast<int>(PointerEvent::Kind::Move),
+                from + (to - from) * (static_cast<float>(i) / kDragFrames));
+        Step();
+    }
+    auto planeError = [&] {
+        Vec3 goal = GoalOf(pc, index);
+        Vec3 bone = h.bodyPart->position();
+        return Vec2(goal - bone);
+    };
+    Vec2 err = planeError();
+    if (correct) {
+        float best = glm::length(err);
+        int stale = 0;
+        Vec3 last = h.bodyPart->position();
+        for (int i = 0; i < kCorrectionFrames; ++i) {
+            Vec3 now = h.bodyPart->position();
+            bool settled = i > 0 && glm::distance(now, last) < kSettled;
+            last = now;
+            if (settled && glm::length(err) <= kOnGoal) break;
+            // Walk the target only once the bone has stopped following it: the head's solver
+            // takes a few frames, and pushing while it still moves overshoots.
+            if (settled) {
+                Vec3 goal = GoalOf(pc, index);
+                point += Vec3(err, 0.0f);
+                // A goal the limb cannot reach would pull the target away for good.
+                Vec2 drift = Vec2(point - goal);
+                if (glm::length(drift) > 0.5f)
+                    point = goal + Vec3(glm::normalize(drift) * 0.5f, 0.0f);
+                point.y = std::clamp(point.y, PlayerController::groundHeight,
+                                     PlayerController::ceilingHeight);
+                Pointer(static_cast<int>(PointerEvent::Kind::Move), FingerFor(*cam, point));
+            }
+            Step();
+            err = planeError();
+            float e = glm::length(err);
+            if (e < best - 1e-4f) {
+                best = e;
+                stale = 0;
+            } else if (settled && ++stale >= 6) {
+                break;
+            }
+        }
+    }
+    // The drag step measures the bones the IK solved a frame earlier: hold still until the
+    // accuracy has seen where they came to rest.
+    Step(2);
+    Pointer(static_cast<int>(PointerEvent::Kind::Up), FingerFor(*cam, point));
+    Step(2);
+    return glm::length(planeError());
+}
+
+void Autoplay::PoseAll(Result& result) {
+    PlayManager* pm = Play();
+    struct Item {
+        PlayerController* pc;
+        size_t index;
+    };
+    // Hips first: moving them carries the limb targets along.
+    std::vector<Item> order;
+    for (const Ref<PlayerController>& ref : pm->playerControllers) {
+        if (PlayerController* pc = ref.get(); pc && !pc->allHandles.empty())
+            order.push_back({pc, pc->allHandles.size() - 1});
+    }
+    for (const Ref<PlayerController>& ref : pm->playerControllers) {
+        if (PlayerController* pc = ref.get()) {
+            for (size_t i = 0; i + 1 < pc->allHandles.size(); ++i)
+                order.push_back({pc, i});
+        }
+    }
+
+    // Sloppy: the limb farthest from its goal once the hips are placed is only brought
+    // half-way.
+    int sloppy = -1;
+    if (options_.sloppy) {
+        for (const Item& it : order) {
+            if (it.index + 1 == it.pc->allHandles.size())
+                DragHandle(it.pc, it.index, GoalOf(it.pc, it.index), true);
+        }
+        float worst = -1.0f;
+        for (size_t k = 0; k < order.size(); ++k) {
+            const Item& it = order[k];
+            if (it.index + 1 == it.pc->allHandles.size()) continue;
+            float d = glm::distance(GoalOf(it.pc, it.index), BoneOf(it.pc, it.index));
+            if (d > worst) {
+                worst = d;
+                sloppy = static_cast<int>(k);
+            }
+        }
+        if (sloppy >= 0) {
+            const Item& it = order[sloppy];
+            Vec3 bone = BoneOf(it.pc, it.index);
+            Vec3 half = bone + (GoalOf(it.pc, it.index) - bone) * 0.5f;
+            DragHandle(it.pc, it.index, half, false);
+            result.notes.push_back(
+                "sloppy: " + it.pc->allHandles[it.index].bodyPart->gameObject()->name() + " of " +
+                it.pc->gameObject()->name() + " left half-way");
+        }
+    }
+
+    float last = -1.0f;
+    for (int pass = 0; pass < kMaxPasses; ++pass) {
+        for (size_t k = 0; k < order.size(); ++k) {
+            if (static_cast<int>(k) == sloppy) continue;
+            const Item& it = order[k];
+            if (DragHandle(it.pc, it.index, GoalOf(it.pc, it.index), true) < 0.0f)
+                result.notes.push_back("a drag picked another handle");
+        }
+        float acc = LevelAccuracy();
+        if (acc <= last + 1e-3f) break;
+        last = acc;
+    }
+}
+
+}  // namespace pg

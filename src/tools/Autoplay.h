@@ -1,0 +1,81 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Math.h"
+
+namespace pg {
+
+class Engine;
+class PlayManager;
+class PlayerController;
+class GameObject;
+
+// Plays levels the way a player would: taps on the play button, drags every handle with
+// pointer events until the pose matches the picture, taps the finish button and waits for
+// the verdict. It runs the frames itself, on the headless runner's fixed step.
+class Autoplay {
+public:
+    struct Options {
+        // Leaves the limb that starts farthest from its goal half-way there.
+        bool sloppy = false;
+        // The finished poses must hold under physics, whatever cohort the install drew; a
+        // cohort named on the command line keeps its own setting.
+        bool forceBalancing = true;
+        // Frames one level may take, from the game-scene load to the verdict.
+        long frameBudget = 60 * 90;
+        // Measurement hooks for the benchmark: the CPU seconds of every frame, and the moment
+        // the level first takes input (start pose up, before the play tap).
+        std::function<void(double)> onFrame;
+        std::function<void()> onInteractive;
+    };
+
+    struct Result {
+        int level = 0;
+        bool won = false;
+        bool missing = false;
+        int stars = 0;
+        float accuracy = 0.0f;
+        std::string reason;
+        // How the run went where it left the player's path (shown on stderr).
+        std::vector<std::string> notes;
+        // The result line: "level N: won stars=S accuracy=A" or "level N: lost reason=R".
+        std::string Line() const;
+    };
+
+    Autoplay(Engine& engine, Options options) : engine_(engine), options_(options) {}
+
+    // Plays one level from a fresh attempt. The build list must be loaded.
+    Result PlayLevel(int level);
+    long framesRun() const { return frames_; }
+
+private:
+    struct Goal {
+        Vec3 root{0.0f};
+        std::vector<Vec3> bodyParts;
+    };
+    class LevelFailed;
+
+    void Step(int frames = 1);
+    void StepUntil(const std::function<bool()>& done, long limit, const char* reason);
+    void Boot();
+    void Pointer(int kind, Vec2 at);
+    bool Tap(GameObject* button, const char* what, Result& result);
+    void PoseAll(Result& result);
+    float DragHandle(PlayerController* pc, size_t index, const Vec3& aim, bool correct);
+    Vec3 GoalOf(PlayerController* pc, size_t index) const;
+    Vec3 BoneOf(PlayerController* pc, size_t index) const;
+    float LevelAccuracy() const;
+    std::string DeathReason() const;
+
+    Engine& engine_;
+    Options options_;
+    bool booted_ = false;
+    long frames_ = 0;
+    long levelStart_ = 0;
+    std::vector<PlayerController*> characters_;
+    std::vector<Goal> goals_;
+};
+
+}  // namespace pg

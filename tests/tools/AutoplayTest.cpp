@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "tools/AutoplaySetup.h"
+
+namespace pg::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+nlohmann::json ReadJson(const fs::path& file) {
+    std::ifstream in(file);
+    return nlohmann::json::parse(in);
+}
+
+void WriteJson(const fs::path& file, const nlohmann::json& j) {
+    std::ofstream(file) << j.dump(1);
+}
+
+// The game's assets with the two posing test levels as levels 1 and 2: the game scene loads
+// them (Repeat) and they bring no camera of their own.
+class AutoplayAssets {
+public:
+    AutoplayAssets() {
+        static int counter = 0;
+        root_ = fs::temp_directory_path() / ("posegame-autoplay-" + std::to_string(::getpid()) +
+                                             "-" + std::to_string(++counter));
+        fs::remove_all(root_);
+        fs::create_directories(root_ / "scenes");
+        const fs::path assets = POSEGAME_ASSETS;
+        for (const auto& entry : fs::directory_iterator(assets)) {
+            std::string name = entry.path().filename().string();
+            if (name != "scenes" && name != "build.json")
+                fs::create_directory_symlink(entry.path(), root_ / name);
+        }
+        fs::copy_file(assets / "scenes/Initialization.json", root_ / "scenes/Initialization.json");
+        nlohmann::json game = ReadJson(assets / "scenes/Game Scene.json");
+        for (auto& o : game["objects"]) {
+            if (!o.contains("components")) continue;
+            for (auto& c : o["components"]) {
+                if (c["type"] == "PlayManager") c["fields"]["levelLoadingMode"] = "Repeat";
+            }
+        }
+        WriteJson(root_ / "scenes/Game Scene.json", game);
+        nlohmann::json build = {
+            {"scenes", {"scenes/Initialization.json", "scenes/Game Scene.json"}}};
+        for (const char* level : {"one_character", "two_characters"}) {
+            nlohmann::json scene =
+                ReadJson(fs::path(POSEGAME_TEST_DATA) / "player" / (std::string(level) + ".json"));
+            nlohmann::json kept = nlohmann::json::array();
+            for (auto& o : scene["objects"]) {
+                if (o.value("tag", "") != "MainCamera") kept.push_back(o);
+            }
+            scene["objects"] = kept;
+            WriteJson(root_ / "scenes" / (std::string(level) + ".json"), scene);
+            build["scenes"].push_back("scenes/" + std::string(level) + ".json");
+        }
+        WriteJson(root_ / "build.json", build);
+    }
+    ~AutoplayAssets() {
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+    std::string path() const { return root_.string(); }
+
+private:
+    fs::path root_;
+};
+
+struct ProgramRun {
+    int status = -1;
+    std::string out;
+};
+
+// Runs the game binary; stdout only, so the result lines are not mixed with the log.
+ProgramRun Posegame(const std::string& args, bool withStderr = false) {
+    std::string cmd =
+        std::string(POSEGAME_BINARY) + " " + args + (withStderr ? " 2>&1" : " 2>/dev/null");
+    ProgramRun r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[512];
+    while (fgets(buf, sizeof buf, p))
+        r.out += buf;
+    int raw = pclose(p);
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return r;
+}
+
+class AutoplayTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { assets_ = new AutoplayAssets(); }
+    static void TearDownTestSuite() {
+        delete assets_;
+        assets_ = nullptr;
+    }
+    static std::string Assets() { return " --assets '" + assets_->path() + "'"; }
+    static AutoplayAssets* assets_;
+};
+AutoplayAssets* AutoplayTest::assets_ = nullptr;
+
+TEST_F(AutoplayTest, WinsTheOneAndTwoCharacterLevelsWithThreeStars) {
+    ProgramRun r = Posegame("--headless --autoplay --levels 1-2" + Assets());
+    EXPECT_EQ(r.status, 0) << r.out;
+    std::istringstream lines(r.out);
+    std::string line;
+    for (int level = 1; level <= 2; ++level) {
+        ASSERT_TRUE(std::getline(lines, line)) << r.out;
+        SCOPED_TRACE(line);
+        int n = 0, stars = 0;
+        float accuracy = 0.0f;
+        ASSERT_EQ(
+            std::sscanf(line.c_str(), "level %d: won stars=%d accuracy=%f", &n, &stars, &accuracy),
+            3);
+        EXPECT_EQ(n, level);
+        EXPECT_EQ(stars, 3);
+        EXPECT_GT(accuracy, 0.97f);
+    }
+    EXPECT_FALSE(std::getline(lines, line)) << "one line per level";
+}
+
+TEST_F(AutoplayTest, SloppyLeavesALimbOffAndEndsWorse) {
+    ProgramRun sloppy = Posegame("--headless --autoplay --sloppy --levels 1" + Assets(), true);
+    EXPECT_NE(sloppy.out.find("left half-way"), std::string::npos) << sloppy.out;
+    int stars = 3;
+    float accuracy = 1.0f;
+    size_t at = sloppy.out.find("\nlevel 1: ");
+    ASSERT_NE(at, std::string::npos) << sloppy.out;
+    if (std::sscanf(sloppy.out.c_str() + at + 1, "level 1: won stars=%d accuracy=%f", &stars,
+                    &accuracy) == 2) {
+        EXPECT_LT(stars, 3);
+        EXPECT_LT(accuracy, 0.9f);
+        EXPECT_EQ(sloppy.status, 0);
+    } else {
+        EXPECT_NE(sloppy.out.find("level 1: lost reason="), std::string::npos);
+        EXPECT_EQ(sloppy.status, 1);
+    }
+}
+
+TEST_F(AutoplayTest, LevelsBeyondTheBuildAreNamedAndFail) {
+    ProgramRun r = Posegame("--headless --autoplay --levels 2-4" + Assets());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("level 2: won"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("level 3: lost reason=missing"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("level 4: lost reason=missing"), std::string::npos) << r.out;
+}
+
+TEST(AutoplayCommandLine, BadLevelRangesAreRejected) {
+    struct Row {
+        const char* text;
+        bool ok;
+        int first, last;
+    } rows[] = {
+        {"1-12", true, 1, 12}, {"3", true, 3, 3},      {"2-2", true, 2, 2},    {"0-3", false, 0, 0},
+        {"3-1", false, 0, 0},  {"a-b", false, 0, 0},   {"", false, 0, 0},      {"1-", false, 0, 0},
+        {"-4", false, 0, 0},   {"1-2-3", false, 0, 0}, {"1 - 2", false, 0, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        int first = -1, last = -1;
+        std::string error;
+        EXPECT_EQ(AutoplaySetup::ParseLevels(row.text, first, last, error), row.ok) << error;
+        if (row.ok) {
+            EXPECT_EQ(first, row.first);
+            EXPECT_EQ(last, row.last);
+        } else {
+            EXPECT_NE(error.find("--levels"), std::string::npos);
+        }
+    }
+}
+
+TEST(AutoplayCommandLine, TheProgramRefusesBadOptions) {
+    for (const char* args : {"--headless --autoplay --levels 5-2", "--headless --sloppy",
+                             "--headless --levels 1-2", "--headless --autoplay --levels x"}) {
+        SCOPED_TRACE(args);
+        ProgramRun r = Posegame(args, true);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.out.find("posegame: "), std::string::npos) << r.out;
+    }
+}
+
+}  // namespace
+}  // namespace pg::test
