@@ -121,5 +121,12 @@ Mat4 TRS(const Vec3& t, const Quat& r, const Vec3& s) {
     return m;
 }
 
+Mat4 AffineMultiply(const Mat4& a, const Mat4& b) {
+    const Mat3 a3(a);
+    Mat4 out(a3 * Mat3(b));
+    out[3] = Vec4(a3 * Vec3(b[3]) + Vec3(a[3]), 1.0f);
+    return out;
+}
+
 }  // namespace math
 }  // namespace pg

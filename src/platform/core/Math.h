@@ -75,6 +75,8 @@ Quat FromToRotation(const Vec3& from, const Vec3& to);
 Quat LookRotation(const Vec3& forward, const Vec3& up = Vec3(0, 1, 0));
 Vec3 ProjectOnPlane(const Vec3& v, const Vec3& normal);
 Mat4 TRS(const Vec3& t, const Quat& r, const Vec3& s);
+// a * b for affine matrices (last row 0, 0, 0, 1): a third of the work of a full product.
+Mat4 AffineMultiply(const Mat4& a, const Mat4& b);
 // Wraps an angle in degrees into [0, 360).
 float WrapAngle360(float degrees);
 // Wraps an angle in degrees into (-180, 180].

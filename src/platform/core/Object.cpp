@@ -8,19 +8,9 @@
 
 namespace pg {
 
-std::vector<Object::Slot>& Object::Slots() {
-    static std::vector<Slot> slots(1);  // slot 0 stays empty: index 0 is "none"
-    return slots;
-}
-
-std::vector<uint32_t>& Object::FreeSlots() {
-    static std::vector<uint32_t> free;
-    return free;
-}
-
 Object::Object() {
-    auto& slots = Slots();
-    auto& free = FreeSlots();
+    auto& slots = slots_;
+    auto& free = freeSlots_;
     uint32_t index;
     if (!free.empty()) {
         index = free.back();
@@ -36,19 +26,11 @@ Object::Object() {
 }
 
 Object::~Object() {
-    auto& slots = Slots();
+    auto& slots = slots_;
     Slot& slot = slots[id_.index];
     slot.object = nullptr;
     if (++slot.generation == 0) slot.generation = 1;
-    FreeSlots().push_back(id_.index);
-}
-
-Object* Object::Resolve(ObjectId id) {
-    if (id.index == 0) return nullptr;
-    auto& slots = Slots();
-    if (id.index >= slots.size()) return nullptr;
-    const Slot& slot = slots[id.index];
-    return slot.generation == id.generation ? slot.object : nullptr;
+    freeSlots_.push_back(id_.index);
 }
 
 void Object::Destroy(Object* object) {

@@ -31,7 +31,12 @@ public:
     // True once Destroy marked it; it stays usable until the end of the frame.
     bool markedForDestroy() const { return markedForDestroy_; }
 
-    static Object* Resolve(ObjectId id);
+    // Hot: every handle read goes through here.
+    static Object* Resolve(ObjectId id) {
+        if (id.index == 0 || id.index >= slots_.size()) return nullptr;
+        const Slot& slot = slots_[id.index];
+        return slot.generation == id.generation ? slot.object : nullptr;
+    }
 
     // Removes a game object (with its children) or a component at the end of the frame.
     static void Destroy(Object* object);
@@ -53,9 +58,12 @@ private:
         Object* object = nullptr;
         uint32_t generation = 0;
     };
-    static std::vector<Slot>& Slots();
-    static std::vector<uint32_t>& FreeSlots();
+    static std::vector<Slot> slots_;  // slot 0 stays empty: index 0 is "none"
+    static std::vector<uint32_t> freeSlots_;
     ObjectId id_;
 };
+
+inline std::vector<Object::Slot> Object::slots_(1);
+inline std::vector<uint32_t> Object::freeSlots_;
 
 }  // namespace pg

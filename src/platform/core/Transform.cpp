@@ -27,7 +27,7 @@ void Transform::Refresh() const {
     if (!stale_) return;
     Mat4 local = math::TRS(localPosition_, localRotation_, localScale_);
     if (parent_) {
-        world_ = parent_->localToWorldMatrix() * local;
+        world_ = math::AffineMultiply(parent_->localToWorldMatrix(), local);
         worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);
     } else {
         world_ = local;
