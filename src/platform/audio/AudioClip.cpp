@@ -134,20 +134,20 @@ bool AudioClip::Decode(std::string& error) {
     }
     // SDL parses WAV without the audio device being open.
     SDL_RWops* rw = SDL_RWFromConstMem(bytes_.data(), static_cast<int>(bytes_.size()));
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wav;
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length)) {
+    if (!rw || !SDL_LoadWAV_RW(rw, 1, &wav, &buffer, &length)) {
         error = std::string("not a readable WAV or OGG file (") + SDL_GetError() + ")";
         return false;
     }
     SDL_FreeWAV(buffer);
-    frequency_ = spec.freq;
-    channels_ = spec.channels;
-    int frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
-    length_ = frameBytes > 0 && spec.freq > 0
+    frequency_ = wav.freq;
+    channels_ = wav.channels;
+    int frameBytes = SDL_AUDIO_BITSIZE(wav.format) / 8 * wav.channels;
+    length_ = frameBytes > 0 && wav.freq > 0
                   ? static_cast<float>(length / static_cast<Uint32>(frameBytes)) /
-                        static_cast<float>(spec.freq)
+                        static_cast<float>(wav.freq)
                   : 0.0f;
     return true;
 }

@@ -120,10 +120,10 @@ void main() {
     float shadow = ShadowTerm(ndl);
     vec3 ambient = mix(toLinear(uAmbGround), toLinear(uAmbSky), n.y * 0.5 + 0.5);
     vec3 h = normalize(l + v);
-    float spec = pow(max(dot(n, h), 0.0), mix(8.0, 96.0, gloss)) * gloss * 0.5;
+    float specular = pow(max(dot(n, h), 0.0), mix(8.0, 96.0, gloss)) * gloss * 0.5;
     float rim = pow(1.0 - max(dot(n, v), 0.0), 4.0) * 0.2;
     vec3 light = toLinear(uLightColor);
-    vec3 color = albedo * (ambient * 0.7 + light * diffuse * shadow) + light * spec * shadow +
+    vec3 color = albedo * (ambient * 0.7 + light * diffuse * shadow) + light * specular * shadow +
                  ambient * rim;
     if (uFog.w > 0.0) {
         float d = length(uCamPos - vWorldPos);
