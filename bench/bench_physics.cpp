@@ -69,6 +69,8 @@ struct BareWorld {
 
     BareWorld() {
         world.setGravity(btVector3(0, -9.81f, 0));
+        // The passes our layer runs, so the two measure the same solve.
+        world.getSolverInfo().m_numIterations = 40;
         auto floorShape = std::make_unique<btBoxShape>(btVector3(20, 0.5f, 20));
         btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, floorShape.get());
         auto floor = std::make_unique<btRigidBody>(info);

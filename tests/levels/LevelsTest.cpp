@@ -25,7 +25,7 @@ std::string LevelFile(int level) {
     return name;
 }
 
-class Levels : public test::EngineTest, public ::testing::WithParamInterface<int> {
+class LevelFixture : public test::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
@@ -66,6 +66,8 @@ protected:
     bool savedBalancing = true;
 };
 
+class Levels : public LevelFixture, public ::testing::WithParamInterface<int> {};
+
 TEST_P(Levels, LoadsWithOneOrTwoCharactersOnThePlayerLayers) {
     std::vector<PlayerController*> pcs = Load(GetParam());
     ASSERT_GE(pcs.size(), 1u);
@@ -100,31 +102,54 @@ TEST_P(Levels, TargetPoseStandsUnderPhysics) {
 INSTANTIATE_TEST_SUITE_P(All, Levels, ::testing::Range(1, kLevels + 1),
                          [](const auto& info) { return "Level" + std::to_string(info.param); });
 
-// The other side of the balance test: the same one-leg poses with the standing foot pulled
-// out from under the body must fall.
-class OffBalance : public Levels {};
+// The other side of the balance test: a one-leg pose stands on a foot a few centimetres off
+// its mark (a player's hand is not exact) and falls once the foot is out from under the body.
+// A body that sagged through its locked joints fell at 2 cm, so the narrow side is tested too.
+struct FootOffset {
+    int level;
+    float out;  // along x, away from the body's midline when positive
+    bool stands;
+};
 
-TEST_P(OffBalance, OneLegPoseWithTheFootOutFromUnderTheHipsFalls) {
-    std::vector<PlayerController*> pcs = Load(GetParam());
+class OffBalance : public LevelFixture, public ::testing::WithParamInterface<FootOffset> {};
+
+TEST_P(OffBalance, StandingFootOffItsMark) {
+    const FootOffset c = GetParam();
+    std::vector<PlayerController*> pcs = Load(c.level);
     ASSERT_FALSE(pcs.empty());
     for (PlayerController* pc : pcs) {
         // The lower foot is the standing one.
-        Transform* standing = pc->footL->position().y < pc->footR->position().y
-                                  ? pc->footLTarget.get()
-                                  : pc->footRTarget.get();
-        float out = standing == pc->footLTarget.get() ? 0.22f : -0.22f;
-        standing->SetPosition(standing->position() + Vec3(out, 0, 0));
+        bool left = pc->footL->position().y < pc->footR->position().y;
+        Transform* standing = left ? pc->footLTarget.get() : pc->footRTarget.get();
+        standing->SetPosition(standing->position() + Vec3(left ? c.out : -c.out, 0, 0));
     }
     RunFrames(4);
-    std::vector<PlayerController*> copies = FinishAndWatch(pcs, 4.0f);
+    std::vector<PlayerController*> copies = FinishAndWatch(pcs, 5.0f);
     for (PlayerController* copy : copies) {
         ASSERT_TRUE(copy);
-        EXPECT_TRUE(copy->dead) << copy->gameObject()->name() << " kept standing";
+        EXPECT_EQ(!copy->dead, c.stands)
+            << copy->gameObject()->name() << " with the foot " << c.out << " out";
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(OneLegLevels, OffBalance, ::testing::Values(7, 11, 12),
-                         [](const auto& info) { return "Level" + std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(
+    OneLegLevels, OffBalance,
+    ::testing::Values(FootOffset{7, 0.03f, true}, FootOffset{7, -0.03f, true},
+                      FootOffset{7, 0.09f, false}, FootOffset{7, -0.09f, false},
+                      FootOffset{11, 0.03f, true}, FootOffset{11, -0.03f, true},
+                      FootOffset{11, 0.09f, false}, FootOffset{11, -0.09f, false},
+                      FootOffset{12, 0.03f, true}, FootOffset{12, -0.03f, true},
+                      FootOffset{12, 0.09f, false}, FootOffset{12, -0.09f, false}),
+    [](const auto& info) {
+        const FootOffset& c = info.param;
+        std::string out =
+            std::to_string(static_cast<int>(c.out * 100.0f + (c.out < 0 ? -0.5f : 0.5f)));
+        if (out[0] == '-')
+            out = "In" + out.substr(1);
+        else
+            out = "Out" + out;
+        return "Level" + std::to_string(c.level) + "Foot" + out + "cm";
+    });
 
 }  // namespace
 }  // namespace pg

@@ -61,7 +61,7 @@ LEVELS = [
     ("Side Lunge", "hips down, one leg bent, one straight",
      [pose(root=(0, -0.22), footL=(0.36, 0), footR=(-0.62, 0), handL=(0.7, 1.55), handR=(-0.7, 1.55), head=(0.1, 1.85))]),
     ("Flamingo", "stand on one leg",
-     [pose(root=(0, -0.02), footR=(0.03, 0), footL=(0.16, 0.42), handL=(0.72, 1.62), handR=(-0.72, 1.62))]),
+     [pose(root=(0, -0.02), footR=(0.04, 0), footL=(0.16, 0.42), handL=(0.72, 1.62), handR=(-0.72, 1.62))]),
     ("Arch", "two characters form an arch",
      [pose(root=(0.5, -0.04), start=0.85, handR=(-0.44, 2.0), handL=(0.1, 2.1), head=(-0.1, 1.86), footL=(0.3, 0), footR=(-0.18, 0)),
       pose(root=(-0.5, -0.04), start=-0.85, handL=(0.44, 2.0), handR=(-0.1, 2.1), head=(0.1, 1.86), footR=(-0.3, 0), footL=(0.18, 0))]),
@@ -71,10 +71,10 @@ LEVELS = [
      [pose(root=(0.5, -0.2), start=0.85, footL=(0.5, 0), footR=(-0.3, 0), handR=(-0.42, 1.9), handL=(0.62, 1.4), head=(-0.08, 1.86)),
       pose(root=(-0.6, 0), start=-0.85, handL=(0.44, 2.02), handR=(-0.5, 1.3), head=(0.1, 1.86))]),
     ("Arabesque", "one leg out to the side, leaning against it",
-     [pose(root=(0, -0.03), footR=(0.08, 0), footL=(0.55, 0.3), handR=(-0.74, 1.52), handL=(0.3, 2.1), head=(-0.2, 1.83))]),
+     [pose(root=(0, -0.03), footR=(0.1, 0), footL=(0.55, 0.3), handR=(-0.74, 1.52), handL=(0.3, 2.1), head=(-0.2, 1.83))]),
     ("Twin Flamingos", "two one-leg balances, inner hands joined",
-     [pose(root=(0.55, -0.02), start=0.85, footR=(0.03, 0), footL=(0.16, 0.42), handR=(-0.45, 2.0), handL=(0.7, 1.6)),
-      pose(root=(-0.55, -0.02), start=-0.85, footL=(-0.06, 0), footR=(-0.16, 0.42), handL=(0.45, 2.0), handR=(-0.7, 1.6))]),
+     [pose(root=(0.55, -0.02), start=0.85, footR=(0.04, 0), footL=(0.16, 0.42), handR=(-0.45, 2.0), handL=(0.7, 1.6)),
+      pose(root=(-0.55, -0.02), start=-0.85, footL=(-0.04, 0), footR=(-0.16, 0.42), handL=(0.45, 2.0), handR=(-0.7, 1.6))]),
 ]
 
 

@@ -22,4 +22,12 @@ void Physics::SetGravity(const Vec3& g) {
     PhysicsWorld::Get().SetGravity(g);
 }
 
+int Physics::solverIterations() {
+    return PhysicsWorld::Get().solverIterations();
+}
+
+void Physics::SetSolverIterations(int iterations) {
+    PhysicsWorld::Get().SetSolverIterations(iterations);
+}
+
 }  // namespace pg

@@ -17,6 +17,9 @@ public:
 
     static Vec3 gravity();
     static void SetGravity(const Vec3& g);
+    // Constraint solver passes per step: more hold long chains of joints stiffer.
+    static int solverIterations();
+    static void SetSolverIterations(int iterations);
 };
 
 }  // namespace pg

@@ -47,6 +47,10 @@ enum ObjectKind : int { kBodyObject = 1, kColliderObject = 2 };
 
 constexpr float kMinExtent = 0.001f;
 constexpr uint32_t kNone = ~0u;
+// A finished pose holds its weight through a chain of locked joints from the hips down to one
+// foot; with Bullet's usual 10 passes that chain sags several degrees and the body topples
+// from a foot it stands squarely on. 40 passes keep it within a degree.
+constexpr int kDefaultSolverIterations = 40;
 
 template <class Id, class Rec>
 Rec* Lookup(std::vector<Rec>& pool, Id id) {
@@ -147,6 +151,7 @@ struct PhysicsWorld::Impl {
         filter.impl = this;
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
         world.setGravity(btVector3(0, -9.81f, 0));
+        world.getSolverInfo().m_numIterations = kDefaultSolverIterations;
         // We move static and trigger objects ourselves and update their bounds then.
         world.setForceUpdateAllAabbs(false);
     }
@@ -883,6 +888,19 @@ void PhysicsWorld::Flush() {
 
 Vec3 PhysicsWorld::gravity() const {
     return FromBt(impl_->world.getGravity());
+}
+
+int PhysicsWorld::solverIterations() const {
+    return impl_->world.getSolverInfo().m_numIterations;
+}
+
+void PhysicsWorld::SetSolverIterations(int iterations) {
+    if (iterations < 1 || iterations > 1000) {
+        Log::Warning("solver iterations must be 1..1000; kept " +
+                     std::to_string(solverIterations()));
+        return;
+    }
+    impl_->world.getSolverInfo().m_numIterations = iterations;
 }
 
 void PhysicsWorld::SetGravity(const Vec3& g) {

@@ -68,6 +68,8 @@ public:
 
     Vec3 gravity() const;
     void SetGravity(const Vec3& g);
+    int solverIterations() const;
+    void SetSolverIterations(int iterations);
 
     BodyId CreateBody(Rigidbody& owner, const BodyDesc& desc);
     void DestroyBody(BodyId id);
