@@ -17,10 +17,14 @@ echo "== asset check"
 "$root/build/posegame" --check-assets
 echo "== autoplay"
 "$root/build/posegame" --headless --autoplay --levels 1-12
-# Sloppy play (the worst limb left half-way) must not win every level.
-if "$root/build/posegame" --headless --autoplay --sloppy --levels 1-12; then
-  echo "the sloppy autoplay won every level"; exit 1
-fi
+# Sloppy play (the worst limb left half-way) must lose the one-leg balances, by falling.
+sloppy=$("$root/build/posegame" --headless --autoplay --sloppy --levels 1-12) && {
+  echo "the sloppy autoplay won every level"; exit 1; }
+echo "$sloppy"
+for level in 7 11 12; do
+  echo "$sloppy" | grep -qx "level $level: lost reason=fell" || {
+    echo "the sloppy autoplay did not fall on the one-leg level $level"; exit 1; }
+done
 echo "== tests"
 run_suite "$root/build"
 

@@ -36,6 +36,8 @@ constexpr int kMaxPasses = 4;
 constexpr float kOnGoal = 0.004f;
 // A bone that moved less than this in a frame (world units) has caught up with its target.
 constexpr float kSettled = 0.0005f;
+// A foot goal this much higher than the other (world units) is a raised foot.
+constexpr float kLifted = 0.1f;
 
 PlayManager* Play() {
     return PlayManager::instance;
@@ -278,6 +280,37 @@ Vec3 Autoplay::GoalOf(PlayerController* pc, size_t index) const {
     return root + (g.bodyParts.at(index) - g.root);
 }
 
+// The foot a one-leg pose stands on: its goal is on the ground and the other foot's is lifted.
+bool Autoplay::IsStandingFoot(PlayerController* pc, size_t index) const {
+    const Transform* part = pc->allHandles[index].bodyPart.get();
+    if (!part || (part != pc->footL.get() && part != pc->footR.get())) return false;
+    const Vec3& mine = part == pc->footL.get() ? pc->footLGoalPosition : pc->footRGoalPosition;
+    const Vec3& other = part == pc->footL.get() ? pc->footRGoalPosition : pc->footLGoalPosition;
+    return other.y - mine.y > kLifted;
+}
+
+// The limb a hurried player gets worst. In a one-leg pose that is the standing foot: it has
+// to come in under the body, and a foot short of that is the one placement the balance
+// cannot forgive (the raised limbs barely move the weight). Otherwise it is the limb
+// farthest from its goal in the drag plane.
+int Autoplay::WorstLimb(const std::vector<Item>& order, const std::vector<size_t>& limbs) const {
+    int worst = -1;
+    bool worstStands = false;
+    float worstDistance = -1.0f;
+    for (size_t k : limbs) {
+        const Item& it = order[k];
+        bool stands = IsStandingFoot(it.pc, it.index);
+        float d = glm::length(Vec2(GoalOf(it.pc, it.index) - BoneOf(it.pc, it.index)));
+        if (stands < worstStands) continue;
+        if (stands > worstStands || d > worstDistance) {
+            worst = static_cast<int>(k);
+            worstStands = stands;
+            worstDistance = d;
+        }
+    }
+    return worst;
+}
+
 float Autoplay::LevelAccuracy() const {
     return ScoreManager::instance ? ScoreManager::instance->accuracy : 0.0f;
 }
@@ -356,10 +389,6 @@ float Autoplay::DragHandle(PlayerController* pc, size_t index, const Vec3& aim, 
 
 void Autoplay::PoseAll(Result& result) {
     PlayManager* pm = Play();
-    struct Item {
-        PlayerController* pc;
-        size_t index;
-    };
     // Hips first: moving them carries the limb targets along.
     std::vector<Item> order;
     for (const Ref<PlayerController>& ref : pm->playerControllers) {
@@ -373,24 +402,19 @@ void Autoplay::PoseAll(Result& result) {
         }
     }
 
-    // Sloppy: the limb farthest from its goal once the hips are placed is only brought
-    // half-way.
+    // Sloppy: once the hips are placed, the limb the careless player gets worst is only
+    // brought half-way.
     int sloppy = -1;
     if (options_.sloppy) {
         for (const Item& it : order) {
             if (it.index + 1 == it.pc->allHandles.size())
                 DragHandle(it.pc, it.index, GoalOf(it.pc, it.index), true);
         }
-        float worst = -1.0f;
+        std::vector<size_t> limbs;
         for (size_t k = 0; k < order.size(); ++k) {
-            const Item& it = order[k];
-            if (it.index + 1 == it.pc->allHandles.size()) continue;
-            float d = glm::distance(GoalOf(it.pc, it.index), BoneOf(it.pc, it.index));
-            if (d > worst) {
-                worst = d;
-                sloppy = static_cast<int>(k);
-            }
+            if (order[k].index + 1 != order[k].pc->allHandles.size()) limbs.push_back(k);
         }
+        sloppy = WorstLimb(order, limbs);
         if (sloppy >= 0) {
             const Item& it = order[sloppy];
             Vec3 bone = BoneOf(it.pc, it.index);

@@ -18,7 +18,8 @@ class GameObject;
 class Autoplay {
 public:
     struct Options {
-        // Leaves the limb that starts farthest from its goal half-way there.
+        // Leaves the worst limb half-way to its goal: the standing foot of a one-leg pose,
+        // otherwise the limb that starts farthest from its goal.
         bool sloppy = false;
         // The finished poses must hold under physics, whatever cohort the install drew; a
         // cohort named on the command line keeps its own setting.
@@ -55,6 +56,11 @@ private:
         Vec3 root{0.0f};
         std::vector<Vec3> bodyParts;
     };
+    // One handle of one character.
+    struct Item {
+        PlayerController* pc;
+        size_t index;
+    };
     class LevelFailed;
 
     void Step(int frames = 1);
@@ -66,6 +72,8 @@ private:
     float DragHandle(PlayerController* pc, size_t index, const Vec3& aim, bool correct);
     Vec3 GoalOf(PlayerController* pc, size_t index) const;
     Vec3 BoneOf(PlayerController* pc, size_t index) const;
+    bool IsStandingFoot(PlayerController* pc, size_t index) const;
+    int WorstLimb(const std::vector<Item>& order, const std::vector<size_t>& limbs) const;
     float LevelAccuracy() const;
     std::string DeathReason() const;
 

@@ -145,6 +145,19 @@ TEST_F(AutoplayTest, SloppyLeavesALimbOffAndEndsWorse) {
     }
 }
 
+// On a one-leg level the sloppy player's standing foot stops short of the body's midline,
+// and the physical copy topples off it.
+TEST_F(AutoplayTest, SloppyStandingFootTopplesTheOneLegPose) {
+    ProgramRun sloppy =
+        Posegame("--headless --autoplay --sloppy --levels 7 --assets '" +
+                     std::string(POSEGAME_ASSETS) + "' --data '" + assets_->path() + "/data'",
+                 true);
+    EXPECT_NE(sloppy.out.find("sloppy: Foot.R of Player left half-way"), std::string::npos)
+        << sloppy.out;
+    EXPECT_NE(sloppy.out.find("level 7: lost reason=fell"), std::string::npos) << sloppy.out;
+    EXPECT_EQ(sloppy.status, 1);
+}
+
 TEST_F(AutoplayTest, LevelsBeyondTheBuildAreNamedAndFail) {
     ProgramRun r = Posegame("--headless --autoplay --levels 2-4" + Assets());
     EXPECT_EQ(r.status, 1);
