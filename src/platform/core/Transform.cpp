@@ -28,7 +28,7 @@ void Transform::Refresh() const {
     Mat4 local = math::TRS(localPosition_, localRotation_, localScale_);
     if (parent_) {
         world_ = math::AffineMultiply(parent_->localToWorldMatrix(), local);
-        worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);
+        worldRotation_ = parent_->rotation() * localRotation_;
     } else {
         world_ = local;
         worldRotation_ = localRotation_;
