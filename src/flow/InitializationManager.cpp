@@ -1,16 +1,41 @@
 #include "flow/InitializationManager.h"
 
+#include <cstdio>
+#include <string>
+
 #include "ads/AdManager.h"
 #include "feedback/SoundManager.h"
 #include "feedback/VibrationManager.h"
 #include "flow/GameController.h"
 #include "flow/PlayManager.h"
 #include "flow/SettingKeys.h"
+#include "platform/app/App.h"
 #include "platform/app/Application.h"
+#include "platform/app/CommandLine.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/publisher/Tessaly.h"
 
 namespace pg {
+
+int InitializationManager::startLevel = 0;
+
+void InitializationManager::RegisterCommandLine() {
+    App::AddSetupHook([](Engine&, const CommandLine& cl) {
+        startLevel = 0;
+        if (!cl.Has("--level")) return 0;
+        const std::string text = cl.Get("--level");
+        bool digits = !text.empty() && text.size() <= 4 &&
+                      text.find_first_not_of("0123456789") == std::string::npos;
+        int level = digits ? std::stoi(text) : 0;
+        if (level < 1) {
+            std::fprintf(stderr, "posegame: --level takes a level number from 1 (got \"%s\")\n",
+                         text.c_str());
+            return 2;
+        }
+        startLevel = level;
+        return 0;
+    });
+}
 
 void InitializationManager::Reflect(Reflector<InitializationManager>& r) {
     r.Field("persistentObjects", &InitializationManager::persistentObjects);
@@ -42,6 +67,12 @@ void InitializationManager::Start() {
     if (settings.GetInt(SettingKeys::kTestApp) == 1 && testManagerTemplate)
         Object::Instantiate(testManagerTemplate.get());
 
+    if (startLevel > 0) {
+        // After the first-run defaults, which would put it back to 1.
+        settings.SetInt(SettingKeys::kLevel, startLevel);
+        Log::Info("*** starting at level " + std::to_string(startLevel));
+        startLevel = 0;
+    }
     Engine::instance->scenes().LoadScene(1, LoadSceneMode::Single);
 }
 

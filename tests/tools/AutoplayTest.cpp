@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/core/StoredSettings.h"
 #include "tools/AutoplaySetup.h"
 
 namespace pg::test {
@@ -166,6 +167,22 @@ TEST_F(AutoplayTest, LevelsBeyondTheBuildAreNamedAndFail) {
     EXPECT_NE(r.out.find("level 4: lost reason=missing"), std::string::npos) << r.out;
 }
 
+// A tester starts the shipped game at a chosen level, first run or not, and it stays the
+// player's level.
+TEST_F(AutoplayTest, LevelOptionStartsTheGameThere) {
+    const std::string data = assets_->path() + "/level-data";
+    for (int run = 0; run < 2; ++run) {
+        ProgramRun r = Posegame(
+            "--headless --frames 40 --level " + std::to_string(9 + run) + " --data '" + data + "'",
+            true);
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_NE(r.out.find("*** starting at level " + std::to_string(9 + run)), std::string::npos)
+            << r.out;
+        StoredSettings settings(data);
+        EXPECT_EQ(settings.GetInt("Level"), 9 + run);
+    }
+}
+
 TEST(AutoplayCommandLine, BadLevelRangesAreRejected) {
     struct Row {
         const char* text;
@@ -192,7 +209,8 @@ TEST(AutoplayCommandLine, BadLevelRangesAreRejected) {
 
 TEST(AutoplayCommandLine, TheProgramRefusesBadOptions) {
     for (const char* args : {"--headless --autoplay --levels 5-2", "--headless --sloppy",
-                             "--headless --levels 1-2", "--headless --autoplay --levels x"}) {
+                             "--headless --levels 1-2", "--headless --autoplay --levels x",
+                             "--headless --level 0", "--headless --level twelve"}) {
         SCOPED_TRACE(args);
         ProgramRun r = Posegame(args, true);
         EXPECT_EQ(r.status, 2);
