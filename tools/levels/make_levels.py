@@ -73,8 +73,8 @@ LEVELS = [
     ("Arabesque", "one leg out to the side, leaning against it",
      [pose(root=(0, -0.03), footR=(0.1, 0), footL=(0.55, 0.3), handR=(-0.74, 1.52), handL=(0.3, 2.1), head=(-0.2, 1.83))]),
     ("Twin Flamingos", "two one-leg balances, inner hands joined",
-     [pose(root=(0.55, -0.02), start=0.85, footR=(0.04, 0), footL=(0.16, 0.42), handR=(-0.45, 2.0), handL=(0.7, 1.6)),
-      pose(root=(-0.55, -0.02), start=-0.85, footL=(-0.04, 0), footR=(-0.16, 0.42), handL=(0.45, 2.0), handR=(-0.7, 1.6))]),
+     [pose(root=(0.55, -0.02), start=0.85, footR=(0.04, 0), footL=(0.16, 0.42), handR=(-0.45, 2.0), handL=(0.55, 1.72)),
+      pose(root=(-0.55, -0.02), start=-0.85, footL=(-0.04, 0), footR=(-0.16, 0.42), handL=(0.45, 2.0), handR=(-0.55, 1.72))]),
 ]
 
 
