@@ -25,7 +25,7 @@ public:
     void ReadPixels(Texture& dst, const Vec4& rect, int destX, int destY) override;
     void EndFrame() override;
 
-    static constexpr int kShadowMapSize = 2048;
+    static constexpr int kShadowMapSize = 1024;
 
 private:
     struct Program;

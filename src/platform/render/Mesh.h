@@ -26,7 +26,7 @@ public:
     static const Mesh& Builtin(MeshKind kind);
     static Mesh MakeCube();
     static Mesh MakeSphere(int segments = 32, int rings = 16);
-    static Mesh MakeCapsule(int segments = 24, int rings = 8);
+    static Mesh MakeCapsule(int segments = 16, int rings = 6);
     static Mesh MakeCylinder(int segments = 48);
     static Mesh MakePlane(int divisions = 32);
     static Mesh MakeQuad();
