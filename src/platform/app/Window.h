@@ -12,7 +12,9 @@ struct WindowDesc {
     // Shrinks the window to fit the desktop (keeping its shape); off for hidden windows.
     bool fitToDesktop = true;
     bool vsync = true;
-    int msaaSamples = 4;
+    // Off: 4x buffers at 540 x 1170 cost about 22 MB on a software GL, and flat-shaded
+    // capsules gain little from them.
+    int msaaSamples = 0;
 };
 
 // An SDL window with an OpenGL 3.3 core context (GLES 3.0 on phones), high-DPI aware.
