@@ -126,6 +126,20 @@ TEST_F(WidgetTest, ImageFillAmountIsClampedAndShapesTheFill) {
     EXPECT_NEAR(hi.x, 370, 1e-3f);
     EXPECT_NEAR(hi.y, 610, 1e-3f);
 
+    // A round image (corner radius at half its size) fills as a pie, not as a square.
+    rt->sizeDelta = Vec2(100, 100);
+    image->cornerRadius = 50;
+    image->SetFillAmount(0.25f);
+    const UiDrawList& pie = canvas->GetComponent<Canvas>()->BuildDrawList();
+    Vec2 centre = (pie.vertices.front().position);  // the wedge starts at the centre
+    float farthest = 0.0f;
+    for (const UiVertex& v : pie.vertices)
+        farthest = std::max(farthest, glm::distance(v.position, centre));
+    EXPECT_NEAR(farthest, 25.0f, 0.01f);  // 100 units on a canvas drawn at half scale
+    std::tie(lo, hi) = extent();
+    EXPECT_NEAR(hi.x - lo.x, 25.0f, 0.01f);
+    EXPECT_NEAR(hi.y - lo.y, 25.0f, 0.01f);
+
     // Scene data and animations write the field directly; reads still clamp.
     Scene* scene = LoadScene(R"({"objects": [{"id": 1, "name": "Over", "components": [
         {"type": "RectTransform"}, {"type": "Image", "fields": {"fillAmount": 3}}]}]})",

@@ -1,5 +1,7 @@
 #include "platform/ui/Image.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "platform/core/Reflector.h"
@@ -22,37 +24,57 @@ void Image::Reflect(Reflector<Image>& r) {
 namespace {
 
 // The boundary of rect r hit by a ray from its centre at angle a (radians).
-Vec2 RectBoundary(const Rect& r, float a) {
+// Where the ray from the centre at angle `a` leaves the rectangle with rounded corners.
+Vec2 RoundedBoundary(const Rect& r, float radius, float a) {
     Vec2 d(std::cos(a), std::sin(a));
     Vec2 half = r.size() * 0.5f;
+    radius = std::clamp(radius, 0.0f, std::min(half.x, half.y));
     float tx = std::abs(d.x) > 1e-6f ? half.x / std::abs(d.x) : 1e30f;
     float ty = std::abs(d.y) > 1e-6f ? half.y / std::abs(d.y) : 1e30f;
-    return r.center() + d * std::min(tx, ty);
+    Vec2 p = d * std::min(tx, ty);
+    Vec2 inner = half - Vec2(radius);
+    if (radius > 0.0f && std::abs(p.x) > inner.x && std::abs(p.y) > inner.y) {
+        // Through a corner: the far crossing of the corner's circle.
+        Vec2 k(std::copysign(inner.x, d.x), std::copysign(inner.y, d.y));
+        float b = glm::dot(d, k);
+        float disc = b * b - (glm::dot(k, k) - radius * radius);
+        p = d * (b + std::sqrt(std::max(disc, 0.0f)));
+    }
+    return r.center() + p;
 }
 
-// The filled wedge: centre, the start of the sweep, every rect corner it passes, its end.
-std::vector<Vec2> RadialPolygon(const Rect& r, int origin, bool clockwise, float amount) {
+// The filled wedge: centre, the start of the sweep, every corner it passes (and, around
+// rounded corners, enough steps to follow the curve), its end.
+std::vector<Vec2> RadialPolygon(const Rect& r, float radius, int origin, bool clockwise,
+                                float amount) {
     const float starts[4] = {-0.5f * math::kPi, 0.0f, 0.5f * math::kPi, math::kPi};
     float start = starts[std::clamp(origin, 0, 3)];
     float sweep = 2.0f * math::kPi * amount * (clockwise ? -1.0f : 1.0f);
-    std::vector<float> angles = {start};
     Vec2 half = r.size() * 0.5f;
+    std::vector<float> inside;
     float cornerAngles[4] = {std::atan2(-half.y, half.x), std::atan2(half.y, half.x),
                              std::atan2(half.y, -half.x), std::atan2(-half.y, -half.x)};
-    std::vector<float> inside;
     for (float c : cornerAngles) {
         // Offset of the corner from the start along the sweep direction, in [0, 2pi).
         float off = clockwise ? start - c : c - start;
         off = std::fmod(off + 4.0f * math::kPi, 2.0f * math::kPi);
         if (off > 1e-5f && off < std::abs(sweep)) inside.push_back(off);
     }
+    if (radius > 0.0f) {
+        constexpr int kSteps = 64;
+        for (int i = 1; i < kSteps; ++i) {
+            float off = 2.0f * math::kPi * static_cast<float>(i) / kSteps;
+            if (off < std::abs(sweep)) inside.push_back(off);
+        }
+    }
     std::sort(inside.begin(), inside.end());
+    std::vector<float> angles = {start};
     for (float off : inside)
         angles.push_back(start + (clockwise ? -off : off));
     angles.push_back(start + sweep);
     std::vector<Vec2> points = {r.center()};
     for (float a : angles)
-        points.push_back(RectBoundary(r, a));
+        points.push_back(RoundedBoundary(r, radius, a));
     return points;
 }
 
@@ -95,8 +117,9 @@ void Image::Populate(UiDrawList& list, const UiBuildContext& ctx) {
             if (fillOrigin == 1) filled.y = r.y + r.height - filled.height;
             return b.AddRoundedRect(list, filled, cornerRadius, c);
         case FillMethod::Radial360:
-            if (amount >= 1.0f) return b.AddRect(list, r, c);
-            return b.AddConvex(list, RadialPolygon(r, fillOrigin, fillClockwise, amount), c);
+            if (amount >= 1.0f) return b.AddRoundedRect(list, r, cornerRadius, c);
+            return b.AddConvex(
+                list, RadialPolygon(r, cornerRadius, fillOrigin, fillClockwise, amount), c);
     }
 }
 
