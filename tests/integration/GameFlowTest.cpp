@@ -3,7 +3,9 @@
 #include "ads/ReviveCanvas.h"
 #include "ads/SkipButton.h"
 #include "integration/FlowFixture.h"
+#include "platform/render/Screen.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
 #include "progress/ScoreManager.h"
 #include "publisher/PublisherFixture.h"
 
@@ -112,10 +114,23 @@ TEST_F(FlowTest, AWinReloadsAfterTheDelayWithOneInterstitialAndTheLevelRaisedOnc
     EXPECT_EQ(publisher->Count("OnGameFinished"), 1);
     EXPECT_EQ(publisher->Last("OnGameFinished")->args["levelNumber"], "3");
     EXPECT_EQ(publisher->Last("OnGameFinished")->args["levelComplete"], true);
-    EXPECT_TRUE(GameObject::Find("Level Complete Confetti(Clone)") ||
-                GameObject::Find("Level Complete Confetti"));
+    GameObject* confetti = GameObject::Find("Level Complete Confetti(Clone)");
+    if (!confetti) confetti = GameObject::Find("Level Complete Confetti");
+    ASSERT_TRUE(confetti);
+    // The pieces start above the screen and rain down through it.
+    auto piecesOnScreen = [&] {
+        int n = 0;
+        for (RectTransform* piece : confetti->GetComponentsInChildren<RectTransform>()) {
+            float y = piece->transform()->position().y;
+            if (piece->gameObject() != confetti && y > 0.0f && y < Screen::height()) ++n;
+        }
+        return n;
+    };
+    EXPECT_EQ(piecesOnScreen(), 0);
+    RunSeconds(1.0);
+    EXPECT_GE(piecesOnScreen(), 10);
 
-    int frames = FramesUntilReload();
+    int frames = 60 + FramesUntilReload();  // counted from the win
     EXPECT_NEAR(frames, (2.0 + 0.3) * 60, 2);
     EXPECT_EQ(publisher->Count("ShowInterstitial"), 1);
     EXPECT_EQ(AdManager::instance->roundsSinceLastAd, rounds + 1);
