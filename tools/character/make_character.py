@@ -100,7 +100,7 @@ limb = lambda goal, b1, b2, b3, t, rw: {"type": "LimbIK", "id": "ik_" + goal, "f
 def handle(t, b, part, z, dlp):
     return {"target": ref(t), "button": ref(b), "bodyPart": ref(part), "Zpos": z, "defaultLocalPosition": dlp}
 root_comps += [
-    {"type": "SkinnedMeshRenderer", "fields": {"material": "characterBody", "bones": body}},
+    {"type": "SkinnedMeshRenderer", "id": "bodyMesh", "fields": {"material": "characterBody", "bones": body}},
     limb("LeftHand", "upperArmL", "forearmL", "handL", "handTargetL", 0.6),
     limb("RightHand", "upperArmR", "forearmR", "handR", "handTargetR", 0.6),
     limb("LeftFoot", "quadL", "shinL", "footL", "footTargetL", 1.0),

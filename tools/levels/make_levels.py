@@ -119,6 +119,9 @@ def character(index, count, p):
     if p["zpos"]:
         fields["handles"] = handle_list("player%d" % (index + 1), p["zpos"])
     ov = {"pc": {"fields": fields}}
+    # The second character wears blue, so a pair reads as two people at a glance.
+    if index == 1:
+        ov["bodyMesh"] = {"fields": {"material": "characterBodyBlue"}}
     for key, pos in p["targets"].items():
         ov[key] = {"position": [round(v, 4) for v in pos]}
     return {"id": "player%d" % (index + 1), "template": "templates/character.json", "name": names[index],
