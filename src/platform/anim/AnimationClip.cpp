@@ -299,42 +299,17 @@ std::shared_ptr<AnimationClip> AnimationClip::Read(const Json& j, ReadContext& c
 std::shared_ptr<AnimationClip> AnimationClip::Parse(const std::string& file,
                                                     const std::string& text,
                                                     std::vector<std::string>& errors) {
-    Json doc;
-    if (!SceneLoader::Parse(file, text, doc, errors)) return nullptr;
-    AnimReadContext ctx(file);
-    auto clip = Read(doc, ctx, StemOf(file));
-    if (!ctx.errors().empty()) {
-        errors.insert(errors.end(), ctx.errors().begin(), ctx.errors().end());
-        return nullptr;
-    }
-    return clip;
+    return ParseAnimFile<AnimationClip>(file, text, StemOf(file), errors);
 }
 
 std::shared_ptr<AnimationClip> AnimationClip::Load(const std::string& assetsRoot,
                                                    const std::string& path,
                                                    std::vector<std::string>& errors) {
-    std::string text, error;
-    if (!SceneLoader::ReadAsset(assetsRoot, path, text, error)) {
-        errors.push_back(error);
-        return nullptr;
-    }
-    return Parse(path, text, errors);
+    return LoadAnimFile<AnimationClip>(assetsRoot, path, errors);
 }
 
 void FieldTraits<AnimationClipRef>::Read(const Json& j, AnimationClipRef& out, ReadContext& ctx) {
-    if (j.is_null()) {
-        out = nullptr;
-    } else if (j.is_object()) {
-        out = AnimationClip::Read(j, ctx, "clip");
-    } else if (j.is_string()) {
-        std::vector<std::string> errors;
-        std::string root = Engine::instance ? Engine::instance->assetsRoot() : "assets";
-        out = AnimationClip::Load(root, j.get<std::string>(), errors);
-        for (const auto& e : errors)
-            ctx.Error("clip " + e);
-    } else {
-        ctx.Error("expected a clip file name, a clip object or null, got " + JsonKindName(j));
-    }
+    ReadAnimField(j, out, ctx, "clip", "clip");
 }
 
 }  // namespace pg

@@ -94,44 +94,18 @@ std::shared_ptr<AnimatorController> AnimatorController::Read(const Json& j, Read
 std::shared_ptr<AnimatorController> AnimatorController::Parse(const std::string& file,
                                                               const std::string& text,
                                                               std::vector<std::string>& errors) {
-    Json doc;
-    if (!SceneLoader::Parse(file, text, doc, errors)) return nullptr;
-    AnimReadContext ctx(file);
-    auto controller = Read(doc, ctx, file);
-    if (!ctx.errors().empty()) {
-        errors.insert(errors.end(), ctx.errors().begin(), ctx.errors().end());
-        return nullptr;
-    }
-    return controller;
+    return ParseAnimFile<AnimatorController>(file, text, file, errors);
 }
 
 std::shared_ptr<AnimatorController> AnimatorController::Load(const std::string& assetsRoot,
                                                              const std::string& path,
                                                              std::vector<std::string>& errors) {
-    std::string text, error;
-    if (!SceneLoader::ReadAsset(assetsRoot, path, text, error)) {
-        errors.push_back(error);
-        return nullptr;
-    }
-    return Parse(path, text, errors);
+    return LoadAnimFile<AnimatorController>(assetsRoot, path, errors);
 }
 
 void FieldTraits<AnimatorControllerRef>::Read(const Json& j, AnimatorControllerRef& out,
                                               ReadContext& ctx) {
-    if (j.is_null()) {
-        out = nullptr;
-    } else if (j.is_object()) {
-        out = AnimatorController::Read(j, ctx, "inline controller");
-    } else if (j.is_string()) {
-        std::vector<std::string> errors;
-        std::string root = Engine::instance ? Engine::instance->assetsRoot() : "assets";
-        out = AnimatorController::Load(root, j.get<std::string>(), errors);
-        for (const auto& e : errors)
-            ctx.Error("controller " + e);
-    } else {
-        ctx.Error("expected a controller file name, a controller object or null, got " +
-                  JsonKindName(j));
-    }
+    ReadAnimField(j, out, ctx, "controller", "inline controller");
 }
 
 }  // namespace pg
