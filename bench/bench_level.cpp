@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "GameTypes.h"
-#include "platform/app/CommandLine.h"
 #include "platform/core/Core.h"
 #include "platform/core/ProjectSettings.h"
 #include "platform/publisher/PublisherSetup.h"
@@ -67,8 +66,7 @@ int main(int argc, char** argv) {
     pg::Engine engine(desc);
     engine.AddService(
         std::make_unique<pg::RenderService>(std::make_unique<pg::NullRenderBackend>()));
-    pg::CommandLine cl;
-    if (pg::PublisherSetup::Install(engine, cl) != 0) return 1;
+    if (pg::PublisherSetup::Install(engine, {}) != 0) return 1;
     if (!engine.scenes().LoadBuildList()) {
         std::fprintf(stderr, "bench_level: the build list does not load\n");
         return 1;

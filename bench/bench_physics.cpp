@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "../tests/physics/RagdollFixture.h"
 #include "GameTypes.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RagdollRecipe.h"
 
 using namespace pg;
 
@@ -22,9 +22,9 @@ void OurLayerStep(benchmark::State& state) {
     (void)registered;
     Log::SetStderrEnabled(false);
     Engine engine;
-    test::BuildFloor();
+    recipe::BuildFloor();
     for (const Vec3& at : kPlaces) {
-        test::Ragdoll r = test::BuildRagdoll(test::BalancedRagdoll(), at);
+        recipe::Ragdoll r = recipe::BuildRagdoll(recipe::BalancedRagdoll(), at);
         r.hips()->SetConstraints(RigidbodyConstraints::FreezeRotation);
     }
     engine.RunFrames(50, kDt);  // joints built, contacts settled
@@ -86,10 +86,10 @@ struct BareWorld {
             world.removeRigidBody(b.get());
     }
 
-    void AddRagdoll(const test::RagdollSettings& s, const Vec3& at) {
+    void AddRagdoll(const recipe::RagdollSettings& s, const Vec3& at) {
         std::vector<Mat4> world_ws;
         std::vector<btRigidBody*> made;
-        for (const test::RagdollPart& p : s.parts) {
+        for (const recipe::RagdollPart& p : s.parts) {
             Mat4 parent = p.parent < 0 ? glm::translate(Mat4(1.0f), at) : world_ws[p.parent];
             Mat4 local = math::TRS(p.localPosition, math::FromEuler(p.localEuler), Vec3(1.0f));
             world_ws.push_back(parent * local);
@@ -157,7 +157,7 @@ struct BareWorld {
 void BareBulletStep(benchmark::State& state) {
     BareWorld w;
     for (const Vec3& at : kPlaces)
-        w.AddRagdoll(test::BalancedRagdoll(), at);
+        w.AddRagdoll(recipe::BalancedRagdoll(), at);
     for (int i = 0; i < 50; ++i)
         w.world.stepSimulation(kDt, 0);
     for (auto _ : state)

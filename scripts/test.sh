@@ -11,6 +11,11 @@ run_suite() {
   ( cd "$dir" && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$jobs" )
 }
 
+echo "== source checks"
+# Quick, and before the build: the layer table, the stored-settings keys, generated assets.
+python3 "$root/scripts/check_layers.py" "$root"
+python3 "$root/scripts/check_setting_keys.py" "$root"
+"$root/scripts/check_generated.sh"
 echo "== build"
 "$root/scripts/build.sh" "$root/build" -DPOSEGAME_WERROR=ON
 echo "== asset check"
@@ -26,6 +31,7 @@ for level in 7 11 12; do
     echo "the sloppy autoplay did not fall on the one-leg level $level"; exit 1; }
 done
 echo "== tests"
+# Besides the test programs: the source checks' own tests and each benchmark once, briefly.
 run_suite "$root/build"
 
 echo "== sanitizer build (ASan + UBSan)"

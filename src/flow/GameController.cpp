@@ -7,7 +7,7 @@
 #include "flow/SDKManager.h"
 #include "flow/SettingKeys.h"
 #include "platform/anim/Animator.h"
-#include "platform/app/Application.h"
+#include "platform/core/Application.h"
 #include "platform/publisher/Tessaly.h"
 #include "platform/ui/Button.h"
 #include "progress/ScoreManager.h"

@@ -1,6 +1,5 @@
 #include "flow/InitializationManager.h"
 
-#include <cstdio>
 #include <string>
 
 #include "ads/AdManager.h"
@@ -9,33 +8,13 @@
 #include "flow/GameController.h"
 #include "flow/PlayManager.h"
 #include "flow/SettingKeys.h"
-#include "platform/app/App.h"
-#include "platform/app/Application.h"
-#include "platform/app/CommandLine.h"
+#include "platform/core/Application.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/publisher/Tessaly.h"
 
 namespace pg {
 
 int InitializationManager::startLevel = 0;
-
-void InitializationManager::RegisterCommandLine() {
-    App::AddSetupHook([](Engine&, const CommandLine& cl) {
-        startLevel = 0;
-        if (!cl.Has("--level")) return 0;
-        const std::string text = cl.Get("--level");
-        bool digits = !text.empty() && text.size() <= 4 &&
-                      text.find_first_not_of("0123456789") == std::string::npos;
-        int level = digits ? std::stoi(text) : 0;
-        if (level < 1) {
-            std::fprintf(stderr, "posegame: --level takes a level number from 1 (got \"%s\")\n",
-                         text.c_str());
-            return 2;
-        }
-        startLevel = level;
-        return 0;
-    });
-}
 
 void InitializationManager::Reflect(Reflector<InitializationManager>& r) {
     r.Field("persistentObjects", &InitializationManager::persistentObjects);

@@ -15,13 +15,10 @@ public:
     static constexpr const char* kHighFrequency = "HighFrequency";
 
     static void Reflect(Reflector<InitializationManager>& r);
-    // `--level N`: this run starts at level N (kept as the player's level from then on), for
-    // testers and level designers. Exits with 2 on a malformed N.
-    static void RegisterCommandLine();
 
     void Start() override;
 
-    // The level the next start-up begins at; 0 leaves the stored one.
+    // The level the next start-up begins at; 0 leaves the stored one (`--level N` sets it).
     static int startLevel;
 
     std::vector<Ref<GameObject>> persistentObjects;

@@ -1,10 +1,7 @@
 #include "player/PoseSaver.h"
 
-#include <cstdio>
 #include <memory>
 
-#include "platform/app/App.h"
-#include "platform/app/CommandLine.h"
 #include "platform/core/EngineService.h"
 #include "platform/ik/LimbIK.h"
 #include "player/PlayerController.h"
@@ -201,30 +198,10 @@ private:
 
 }  // namespace
 
-void PoseSaver::RegisterCommandLine() {
-    CommandLine::DeclareOption("--pose-copy");
-    CommandLine::DeclareOption("--pose-paste");
-    CommandLine::DeclareOption("--pose-paste-targets");
-    CommandLine::DeclareOption("--pose-frame");
-    App::AddSetupHook([](Engine& engine, const CommandLine& cl) {
-        if (!cl.Has("--pose-copy")) {
-            if (cl.Has("--pose-paste") || cl.Has("--pose-paste-targets")) {
-                std::fprintf(stderr, "posegame: --pose-paste needs --pose-copy NAME\n");
-                return 2;
-            }
-            return 0;
-        }
-        bool ok = true;
-        long frame = cl.GetInt("--pose-frame", 10, &ok);
-        if (!ok || frame < 1) {
-            std::fprintf(stderr, "posegame: --pose-frame takes a whole number from 1\n");
-            return 2;
-        }
-        engine.AddService(std::make_unique<PoseToolService>(engine, frame, cl.Get("--pose-copy"),
-                                                            cl.Get("--pose-paste"),
-                                                            cl.Get("--pose-paste-targets")));
-        return 0;
-    });
+void PoseSaver::InstallTool(Engine& engine, long frame, const std::string& copyFrom,
+                            const std::string& pasteTo, const std::string& pasteTargetsTo) {
+    engine.AddService(
+        std::make_unique<PoseToolService>(engine, frame, copyFrom, pasteTo, pasteTargetsTo));
 }
 
 }  // namespace pg

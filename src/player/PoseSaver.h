@@ -43,9 +43,11 @@ public:
     // Empties the buffer (tests start from a clean program state).
     static void ClearBuffer();
 
-    // The command-line entry of the headless runner: --pose-copy NAME, then --pose-paste NAME
-    // and/or --pose-paste-targets NAME, at --pose-frame N (default 10).
-    static void RegisterCommandLine();
+    // The pose tool of the headless runner: at the end of frame `frame`, copies the pose of the
+    // character named `copyFrom`, then pastes it onto `pasteTo` and/or its targets onto
+    // `pasteTargetsTo` (an empty name pastes nothing).
+    static void InstallTool(Engine& engine, long frame, const std::string& copyFrom,
+                            const std::string& pasteTo, const std::string& pasteTargetsTo);
 
 private:
     void RestoreRotationWeights();

@@ -5,6 +5,7 @@
 #include "feedback/SoundManager.h"
 #include "feedback/VibrationManager.h"
 #include "flow/PlayManager.h"
+#include "flow/SettingKeys.h"
 #include "platform/anim/Animator.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -56,7 +57,7 @@ void ScoreManager::Reflect(Reflector<ScoreManager>& r) {
 int ScoreManager::Coins() {
     if (instance) return instance->_coins;
     // Without a keeper in the scene the stored balance is the only one there is.
-    return Engine::instance ? Engine::instance->settings().GetInt("Coins") : 0;
+    return Engine::instance ? Engine::instance->settings().GetInt(SettingKeys::kCoins) : 0;
 }
 
 void ScoreManager::SetCoins(int value) {
@@ -71,9 +72,9 @@ void ScoreManager::SetCoins(int value) {
 void ScoreManager::Awake() {
     instance = this;
     StoredSettings& settings = Engine::instance->settings();
-    highScore = settings.GetInt("High Score");
-    level = settings.GetInt("Level");
-    _coins = settings.GetInt("Coins");
+    highScore = settings.GetInt(SettingKeys::kHighScore);
+    level = settings.GetInt(SettingKeys::kLevel);
+    _coins = settings.GetInt(SettingKeys::kCoins);
     // The label would otherwise show its authored text until the first coin is picked up.
     if (Text* t = coinsText.get()) t->text = std::to_string(_coins);
 }
@@ -172,12 +173,12 @@ void ScoreManager::LoseStar(Star& star) {
 void ScoreManager::LevelComplete() {
     ++level;
     StoredSettings& settings = Engine::instance->settings();
-    settings.SetInt("Level", level);
-    settings.SetInt("Coins", Coins());
+    settings.SetInt(SettingKeys::kLevel, level);
+    settings.SetInt(SettingKeys::kCoins, Coins());
 }
 
 void ScoreManager::GameOver() {
-    Engine::instance->settings().SetInt("Coins", Coins());
+    Engine::instance->settings().SetInt(SettingKeys::kCoins, Coins());
 }
 
 void ScoreManager::Score(int scoreAmount) {

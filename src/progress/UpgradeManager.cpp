@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "flow/SettingKeys.h"
 #include "progress/ScoreManager.h"
 #include "progress/UpgradeButton.h"
 
@@ -21,7 +22,15 @@ int UpgradeManager::Price(int level, int initialPrice) {
 }
 
 std::string UpgradeManager::KeyOf(UpgradeName name) {
-    return PgEnumTable(static_cast<UpgradeName*>(nullptr)).NameOf(name);
+    switch (name) {
+        case UpgradeName::Speed:
+            return SettingKeys::kSpeed;
+        case UpgradeName::Strength:
+            return SettingKeys::kStrength;
+        case UpgradeName::Kick:
+            break;
+    }
+    return SettingKeys::kKick;
 }
 
 void UpgradeManager::Start() {
@@ -59,7 +68,7 @@ void UpgradeManager::BuyUpgrade(UpgradeButton* button) {
     ScoreManager::SetCoins(coins - button->price);
     // The lower balance is stored before the level it paid for: quitting right after a
     // purchase must not keep both the upgrade and the coins.
-    Engine::instance->settings().SetInt("Coins", ScoreManager::Coins());
+    Engine::instance->settings().SetInt(SettingKeys::kCoins, ScoreManager::Coins());
     Upgrade();
 }
 

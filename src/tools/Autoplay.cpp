@@ -10,7 +10,7 @@
 
 #include "flow/GameController.h"
 #include "flow/PlayManager.h"
-#include "platform/app/HeadlessRunner.h"
+#include "flow/SettingKeys.h"
 #include "platform/core/Core.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
@@ -85,7 +85,7 @@ void Autoplay::Step(int frames) {
     for (int i = 0; i < frames; ++i) {
         int failedBefore = engine_.scenes().failedLoads();
         std::clock_t start = options_.onFrame ? std::clock() : 0;
-        engine_.Frame(HeadlessRunner::kFrameSeconds);
+        engine_.Frame(Time::kSimulatedFrameSeconds);
         if (options_.onFrame)
             options_.onFrame(static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC);
         ++frames_;
@@ -134,7 +134,7 @@ Autoplay::Result Autoplay::PlayLevel(int level) {
     try {
         Boot();
         levelStart_ = frames_;
-        engine_.settings().SetInt("Level", level);
+        engine_.settings().SetInt(SettingKeys::kLevel, level);
         Ref<PlayManager> old = Play();
         engine_.scenes().LoadScene("Game Scene");
         // The old controller goes with the old scene; wait for the new one's.

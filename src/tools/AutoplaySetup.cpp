@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/app/App.h"
-#include "platform/app/CommandLine.h"
 #include "platform/core/Engine.h"
 #include "tools/Autoplay.h"
 
@@ -41,54 +39,44 @@ bool AutoplaySetup::ParseLevels(const std::string& text, int& first, int& last,
     return true;
 }
 
-void AutoplaySetup::RegisterCommandLine() {
-    App::AddSetupHook([](Engine& engine, const CommandLine& cl) {
-        if (!cl.Has("--autoplay")) {
-            if (cl.Has("--sloppy") || cl.Has("--levels")) {
-                std::fprintf(stderr, "posegame: --levels and --sloppy need --autoplay\n");
-                return 2;
-            }
-            return 0;
-        }
-        if (!engine.scenes().LoadBuildList()) {
-            std::fprintf(stderr, "posegame: the build list does not load\n");
-            for (const auto& e : engine.scenes().lastErrors())
-                std::fprintf(stderr, "  %s\n", e.c_str());
-            return 1;
-        }
-        int built = engine.scenes().buildCount() - 2;
-        int first = 1, last = built;
-        std::string error;
-        if (cl.Has("--levels") && !ParseLevels(cl.Get("--levels"), first, last, error)) {
-            std::fprintf(stderr, "posegame: %s\n", error.c_str());
-            return 2;
-        }
-        if (last < first) {
-            std::fprintf(stderr, "posegame: the build holds no level scenes to play\n");
-            return 1;
-        }
+int AutoplaySetup::Run(Engine& engine, const Request& request) {
+    if (!engine.scenes().LoadBuildList()) {
+        std::fprintf(stderr, "posegame: the build list does not load\n");
+        for (const auto& e : engine.scenes().lastErrors())
+            std::fprintf(stderr, "  %s\n", e.c_str());
+        return 1;
+    }
+    int built = engine.scenes().buildCount() - 2;
+    int first = 1, last = built;
+    std::string error;
+    if (request.levels && !ParseLevels(*request.levels, first, last, error)) {
+        std::fprintf(stderr, "posegame: %s\n", error.c_str());
+        return 2;
+    }
+    if (last < first) {
+        std::fprintf(stderr, "posegame: the build holds no level scenes to play\n");
+        return 1;
+    }
 
-        Autoplay::Options options;
-        options.sloppy = cl.Has("--sloppy");
-        options.forceBalancing = !cl.Has("--cohort");
-        Autoplay autoplay(engine, options);
-        int lost = 0, missing = 0;
-        for (int level = first; level <= last; ++level) {
-            Autoplay::Result r = autoplay.PlayLevel(level);
-            for (const auto& note : r.notes)
-                std::fprintf(stderr, "posegame: level %d: %s\n", level, note.c_str());
-            std::printf("%s\n", r.Line().c_str());
-            std::fflush(stdout);
-            lost += !r.won;
-            missing += r.missing;
-        }
-        if (missing > 0) {
-            std::fprintf(stderr, "posegame: %d of levels %d-%d are not in the build (it has %d)\n",
-                         missing, first, last, built);
-        }
-        App::ExitAfterSetup(lost == 0 ? 0 : 1);
-        return 0;
-    });
+    Autoplay::Options options;
+    options.sloppy = request.sloppy;
+    options.forceBalancing = request.forceBalancing;
+    Autoplay autoplay(engine, options);
+    int lost = 0, missing = 0;
+    for (int level = first; level <= last; ++level) {
+        Autoplay::Result r = autoplay.PlayLevel(level);
+        for (const auto& note : r.notes)
+            std::fprintf(stderr, "posegame: level %d: %s\n", level, note.c_str());
+        std::printf("%s\n", r.Line().c_str());
+        std::fflush(stdout);
+        lost += !r.won;
+        missing += r.missing;
+    }
+    if (missing > 0) {
+        std::fprintf(stderr, "posegame: %d of levels %d-%d are not in the build (it has %d)\n",
+                     missing, first, last, built);
+    }
+    return lost == 0 ? 0 : 1;
 }
 
 }  // namespace pg

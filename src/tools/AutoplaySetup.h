@@ -1,13 +1,23 @@
 #pragma once
+#include <optional>
 #include <string>
 
 namespace pg {
 
-// The command-line entry of the autoplay: --autoplay [--levels A-B] [--sloppy]. It plays the
-// levels, prints one line per level and ends the program: 0 only when every level was won.
+class Engine;
+
+// The autoplay as a run of the program: --autoplay [--levels A-B] [--sloppy]. It plays the
+// levels and prints one line per level.
 class AutoplaySetup {
 public:
-    static void RegisterCommandLine();
+    struct Request {
+        std::optional<std::string> levels;  // "A-B" or "N"; every level of the build without
+        bool sloppy = false;
+        bool forceBalancing = true;  // false when the run names its cohort
+    };
+    // The program's exit status: 0 only when every level was won; 1 when one was lost or the
+    // build does not load, 2 (with the reason on stderr) for bad levels text.
+    static int Run(Engine& engine, const Request& request);
 
     // "A-B" or a single "N", levels counted from 1. False with a message on bad text.
     static bool ParseLevels(const std::string& text, int& first, int& last, std::string& error);

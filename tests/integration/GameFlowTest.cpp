@@ -3,11 +3,11 @@
 #include "ads/ReviveCanvas.h"
 #include "ads/SkipButton.h"
 #include "integration/FlowFixture.h"
+#include "platform/publisher/PublisherFixture.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "progress/ScoreManager.h"
-#include "publisher/PublisherFixture.h"
 
 namespace pg::test {
 namespace {

@@ -3,6 +3,8 @@
 import os
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 import json
+from skeleton import (CHEST, FOOT_REST_Y, FOOT_X, FOREARM, HAND_Z, HEAD, HEAD_END, HEAD_TARGET_Y, HIP_JOINT, HIP_Y,
+                      NECK, QUAD, SHIN, SHOULDER, SIDES, SPINE, UPPER_ARM, hand_rest)
 objs = []
 def obj(id, name, parent=None, pos=None, comps=None, tag=None, layer="Player", rot=None):
     o = {"id": id, "name": name}
@@ -42,34 +44,32 @@ def joint(parent, lo, hi, s1, s2):
 # Root: the character root, also the root IK target (it carries everything).
 root_comps = []
 obj("root", "Character", pos=[0, 0, 0], tag="Player", comps=root_comps)
-obj("hips", "Hips", "root", [0, 1.06, 0], [rb(m("hips"), ["FreezePositionZ", "FreezeRotationX", "FreezeRotationY"]), box([0.3, 0.2, 0.2], [0, 0, 0])], tag="Player")
-obj("spine", "Spine", "hips", [0, 0.1, 0], [rb(m("spine")), capsule(0.11, 0.3, [0, 0.11, 0]), joint("hips", -8, 8, 4, 4)], tag="Player")
-obj("chest", "Chest", "spine", [0, 0.22, 0], [rb(m("chest")), box([0.34, 0.28, 0.2], [0, 0.14, 0]), joint("spine", -5, 5, 3, 3)], tag="Player")
-obj("neck", "Neck", "chest", [0, 0.28, 0], [rb(m("neck")), capsule(0.05, 0.14, [0, 0.05, 0]), joint("chest", -8, 8, 4, 4)], tag="Player")
-obj("head", "Head", "neck", [0, 0.1, 0], [rb(m("head")), sphere(0.13, [0, 0.13, 0]), joint("neck", -8, 8, 4, 4)], tag="Player")
-obj("headEnd", "Head End", "head", [0, 0.13, 0], [], tag="Player")
-sides = {"L": 1, "R": -1}
+obj("hips", "Hips", "root", [0, HIP_Y, 0], [rb(m("hips"), ["FreezePositionZ", "FreezeRotationX", "FreezeRotationY"]), box([0.3, 0.2, 0.2], [0, 0, 0])], tag="Player")
+obj("spine", "Spine", "hips", list(SPINE), [rb(m("spine")), capsule(0.11, 0.3, [0, 0.11, 0]), joint("hips", -8, 8, 4, 4)], tag="Player")
+obj("chest", "Chest", "spine", list(CHEST), [rb(m("chest")), box([0.34, 0.28, 0.2], [0, 0.14, 0]), joint("spine", -5, 5, 3, 3)], tag="Player")
+obj("neck", "Neck", "chest", list(NECK), [rb(m("neck")), capsule(0.05, 0.14, [0, 0.05, 0]), joint("chest", -8, 8, 4, 4)], tag="Player")
+obj("head", "Head", "neck", list(HEAD), [rb(m("head")), sphere(0.13, [0, 0.13, 0]), joint("neck", -8, 8, 4, 4)], tag="Player")
+obj("headEnd", "Head End", "head", list(HEAD_END), [], tag="Player")
+sides = SIDES
 for s, sx in sides.items():
     full = "Left" if s == "L" else "Right"
     ua, fa, hd = "upperArm" + s, "forearm" + s, "hand" + s
-    obj(ua, "UpperArm." + s, "chest", [0.2 * sx, 0.22, 0], [rb(m("ua")), capsule(0.055, 0.36, [0.02 * sx, -0.14, 0.015]), joint("chest", -15, 15, 8, 8)], tag="Player")
-    obj(fa, "Forearm." + s, ua, [0.04 * sx, -0.28, 0.03], [rb(m("fa")), capsule(0.05, 0.34, [0.015 * sx, -0.13, -0.035]), joint(ua, -8, 0, 0, 0)], tag="Player")
-    obj(hd, "Hand." + s, fa, [0.03 * sx, -0.26, -0.07], [rb(m("hand")), sphere(0.05, [0, -0.05, 0]), joint(fa, -5, 5, 3, 3)], tag="Player")
+    obj(ua, "UpperArm." + s, "chest", [SHOULDER[0] * sx, SHOULDER[1], SHOULDER[2]], [rb(m("ua")), capsule(0.055, 0.36, [0.02 * sx, -0.14, 0.015]), joint("chest", -15, 15, 8, 8)], tag="Player")
+    obj(fa, "Forearm." + s, ua, [UPPER_ARM[0] * sx, UPPER_ARM[1], UPPER_ARM[2]], [rb(m("fa")), capsule(0.05, 0.34, [0.015 * sx, -0.13, -0.035]), joint(ua, -8, 0, 0, 0)], tag="Player")
+    obj(hd, "Hand." + s, fa, [FOREARM[0] * sx, FOREARM[1], FOREARM[2]], [rb(m("hand")), sphere(0.05, [0, -0.05, 0]), joint(fa, -5, 5, 3, 3)], tag="Player")
 for s, sx in sides.items():
     q, sh, ft = "quad" + s, "shin" + s, "foot" + s
-    obj(q, "Quad." + s, "hips", [0.1 * sx, -0.06, 0], [rb(m("quad")), capsule(0.075, 0.48, [0, -0.2, -0.015]), joint("hips", -2, 2, 1, 1)], tag="Player")
-    obj(sh, "Shin." + s, q, [0, -0.4, -0.03], [rb(m("shin")), capsule(0.065, 0.46, [0, -0.2, 0.015]), joint(q, -2, 0, 0, 0)], tag="Player")
-    obj(ft, "Foot." + s, sh, [0, -0.4, 0.03], [rb(m("foot")), box([0.15, 0.12, 0.28], [0, -0.14, -0.06]), joint(sh, -2, 2, 1, 1)], tag="Player")
+    obj(q, "Quad." + s, "hips", [HIP_JOINT[0] * sx, HIP_JOINT[1], HIP_JOINT[2]], [rb(m("quad")), capsule(0.075, 0.48, [0, -0.2, -0.015]), joint("hips", -2, 2, 1, 1)], tag="Player")
+    obj(sh, "Shin." + s, q, list(QUAD), [rb(m("shin")), capsule(0.065, 0.46, [0, -0.2, 0.015]), joint(q, -2, 0, 0, 0)], tag="Player")
+    obj(ft, "Foot." + s, sh, list(SHIN), [rb(m("foot")), box([0.15, 0.12, 0.28], [0, -0.14, -0.06]), joint(sh, -2, 2, 1, 1)], tag="Player")
 
 # IK targets: head, hands under a group, feet under a group. Their placement is the rest pose.
-# Feet a little wider than the hips: the stance the physical copy stands on.
-FOOT_X = 0.12
-hand_pos = {s: [ (0.2 + 0.04 + 0.03) * sx, 1.06 + 0.1 + 0.22 + 0.22 - 0.28 - 0.26, -0.04] for s, sx in sides.items()}
-obj("headTarget", "Head Target", "root", [0, 1.89, 0], [])
+hand_pos = {s: hand_rest(sx) for s, sx in sides.items()}
+obj("headTarget", "Head Target", "root", [0, HEAD_TARGET_Y, 0], [])
 obj("handTargets", "Hand Targets", "root", [0, 0, 0], [])
 for s in sides: obj("handTarget" + s, "Hand Target." + s, "handTargets", hand_pos[s], [])
 obj("footTargets", "Foot Targets", "root", [0, 0, 0], [])
-for s, sx in sides.items(): obj("footTarget" + s, "Foot Target." + s, "footTargets", [FOOT_X * sx, 0.2, 0], [])
+for s, sx in sides.items(): obj("footTarget" + s, "Foot Target." + s, "footTargets", [FOOT_X * sx, FOOT_REST_Y, 0], [])
 
 # The handle buttons on a screen-space canvas.
 obj("canvas", "Handles Canvas", "root", None, [{"type": "Canvas", "fields": {"sortingOrder": 5}}], layer="UI")
@@ -90,8 +90,8 @@ body = [seg("hips", [-0.08, 0, 0], [0.08, 0, 0], 0.12), seg("spine", [0, 0, 0], 
         seg("chest", [0, 0.05, 0], [0, 0.19, 0], 0.15), seg("chest", [-0.1, 0.2, 0], [0.1, 0.2, 0], 0.09), seg("neck", [0, 0, 0], [0, 0.1, 0], 0.05)]
 accent = [seg("headEnd", [0, -0.01, 0], [0, 0.01, 0], 0.135)]
 for s, sx in sides.items():
-    body += [seg("upperArm" + s, [0, 0, 0], [0.04 * sx, -0.28, 0.03], 0.058), seg("forearm" + s, [0, 0, 0], [0.03 * sx, -0.26, -0.07], 0.05),
-             seg("quad" + s, [0, 0, 0], [0, -0.4, -0.03], 0.082), seg("shin" + s, [0, 0, 0], [0, -0.4, 0.03], 0.066)]
+    body += [seg("upperArm" + s, [0, 0, 0], [UPPER_ARM[0] * sx, UPPER_ARM[1], UPPER_ARM[2]], 0.058), seg("forearm" + s, [0, 0, 0], [FOREARM[0] * sx, FOREARM[1], FOREARM[2]], 0.05),
+             seg("quad" + s, [0, 0, 0], list(QUAD), 0.082), seg("shin" + s, [0, 0, 0], list(SHIN), 0.066)]
     accent += [seg("hand" + s, [0, -0.01, 0], [0, -0.07, -0.01], 0.05), seg("foot" + s, [0, -0.03, 0], [0, -0.1, 0], 0.06), seg("foot" + s, [0, -0.14, 0.02], [0, -0.14, -0.14], 0.06),
                seg("forearm" + s, [0, 0, 0], [0, 0.001, 0], 0.062), seg("shin" + s, [0, 0, 0], [0, 0.001, 0], 0.078),
                seg("upperArm" + s, [0, 0, 0], [0, 0.001, 0], 0.068)]
@@ -110,11 +110,11 @@ root_comps += [
         "target": ref("headTarget"), "useRotationLimits": False, "XY": True}},
     {"type": "Ragdoll", "id": "ragdoll", "fields": {}},
     {"type": "PlayerController", "id": "pc", "fields": {
-        "handles": [handle("headTarget", "btn_head", "headEnd", 0, [0, 1.89, 0]),
-                    handle("handTargetL", "btn_handL", "handL", -0.04, hand_pos["L"]),
-                    handle("handTargetR", "btn_handR", "handR", -0.04, hand_pos["R"]),
-                    handle("footTargetL", "btn_footL", "footL", 0, [FOOT_X, 0.2, 0]),
-                    handle("footTargetR", "btn_footR", "footR", 0, [-FOOT_X, 0.2, 0])],
+        "handles": [handle("headTarget", "btn_head", "headEnd", 0, [0, HEAD_TARGET_Y, 0]),
+                    handle("handTargetL", "btn_handL", "handL", HAND_Z, hand_pos["L"]),
+                    handle("handTargetR", "btn_handR", "handR", HAND_Z, hand_pos["R"]),
+                    handle("footTargetL", "btn_footL", "footL", 0, [FOOT_X, FOOT_REST_Y, 0]),
+                    handle("footTargetR", "btn_footR", "footR", 0, [-FOOT_X, FOOT_REST_Y, 0])],
         "rootHandle": handle("root", "btn_root", "hips", 0, [0, 0, 0]),
         "headTarget": ref("headTarget"), "footLTarget": ref("footTargetL"), "footRTarget": ref("footTargetR"),
         "handLTarget": ref("handTargetL"), "handRTarget": ref("handTargetR"),

@@ -13,16 +13,15 @@ import os
 import sys
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+sys.path.insert(0, os.path.join(ROOT, "tools", "character"))
+import skeleton  # noqa: E402  (the template's own skeleton, shared with make_character.py)
 
-# The template's skeleton, as far as reach is concerned (tools/character/make_character.py).
-HIP_Y = 1.06
-SHOULDER = {"L": (0.2, HIP_Y + 0.1 + 0.22 + 0.22), "R": (-0.2, HIP_Y + 0.1 + 0.22 + 0.22)}
-HIP_JOINT = {"L": (0.1, HIP_Y - 0.06), "R": (-0.1, HIP_Y - 0.06)}
-ARM_REACH, LEG_REACH = 0.55, 0.8
-HAND_Z = -0.04   # the hand handles' Zpos
-FOOT_REST_Y = 0.2  # foot bone height when the sole is on the ground
-REST = {"headTarget": [0, 1.89, 0], "handTargetL": [0.27, 1.06, HAND_Z], "handTargetR": [-0.27, 1.06, HAND_Z],
-        "footTargetL": [0.12, 0.2, 0], "footTargetR": [-0.12, 0.2, 0]}
+SHOULDER = {s: skeleton.shoulder(sx) for s, sx in skeleton.SIDES.items()}
+HIP_JOINT = {s: skeleton.hip_joint(sx) for s, sx in skeleton.SIDES.items()}
+ARM_REACH, LEG_REACH = skeleton.ARM_REACH, skeleton.LEG_REACH
+HAND_Z = skeleton.HAND_Z
+FOOT_REST_Y = skeleton.FOOT_REST_Y
+REST = skeleton.rest_targets()
 
 
 def hands(l=None, r=None):

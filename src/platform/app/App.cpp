@@ -6,13 +6,13 @@
 #include <memory>
 #include <vector>
 
-#include "platform/app/Application.h"
 #include "platform/app/AssetChecker.h"
 #include "platform/app/CommandLine.h"
 #include "platform/app/HeadlessRunner.h"
 #include "platform/app/InputScript.h"
 #include "platform/app/Window.h"
 #include "platform/app/WindowRunner.h"
+#include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/ProjectSettings.h"
@@ -69,6 +69,7 @@ int App::CheckAssets(EngineDesc desc) {
 
 int App::Main(int argc, char** argv, const std::string& defaultAssets) {
     CommandLine::DeclareOption("--scene-file");
+    CommandLine::DeclareOption(PublisherSetup::kOption);
     CommandLine cl;
     std::string error;
     if (!cl.Parse(argc, argv, error)) {
@@ -150,7 +151,11 @@ int App::Main(int argc, char** argv, const std::string& defaultAssets) {
     } else {
         engine.AddService(std::make_unique<RenderService>(std::make_unique<NullRenderBackend>()));
     }
-    if (int status = PublisherSetup::Install(engine, cl); status != 0) return status;
+    PublisherSetup::Options publisher;
+    if (cl.Has(PublisherSetup::kOption)) publisher.overrides = cl.Get(PublisherSetup::kOption);
+    if (cl.Has("--cohort")) publisher.cohort = cl.Get("--cohort");
+    publisher.screenshot = screenshot;
+    if (int status = PublisherSetup::Install(engine, publisher); status != 0) return status;
     for (auto& hook : Hooks()) {
         if (int status = hook(engine, cl); status != 0) return status;
     }

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "platform/app/InputScript.h"
+#include "platform/core/Time.h"
 
 namespace pg {
 
@@ -11,7 +12,7 @@ class Engine;
 // Runs frames on a simulated clock (a fixed frame time) with scripted pointer input.
 class HeadlessRunner {
 public:
-    static constexpr float kFrameSeconds = 1.0f / 60.0f;
+    static constexpr float kFrameSeconds = Time::kSimulatedFrameSeconds;
 
     HeadlessRunner(Engine& engine, InputScript script)
         : engine_(engine), script_(std::move(script)) {}

@@ -7,6 +7,9 @@ namespace pg {
 // the fixed steps run, deltaTime reads the fixed step length.
 class Time {
 public:
+    // One frame of the simulated clock that headless runs and tools step by.
+    static constexpr float kSimulatedFrameSeconds = 1.0f / 60.0f;
+
     static float deltaTime() { return inFixedStep_ ? fixedDeltaTime_ : deltaTime_; }
     static float unscaledDeltaTime() { return unscaledDeltaTime_; }
     static float fixedDeltaTime() { return fixedDeltaTime_; }

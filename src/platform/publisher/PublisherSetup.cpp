@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <memory>
 
-#include "platform/app/CommandLine.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/publisher/AnalyticsStore.h"
@@ -14,11 +13,7 @@
 
 namespace pg {
 
-void PublisherSetup::DeclareOptions() {
-    CommandLine::DeclareOption(kOption);
-}
-
-int PublisherSetup::Install(Engine& engine, const CommandLine& commandLine) {
+int PublisherSetup::Install(Engine& engine, const Options& options) {
     LocalPublisherConfig config;
     std::vector<std::string> errors;
     config.Load(engine.assetsRoot(), errors);
@@ -26,20 +21,20 @@ int PublisherSetup::Install(Engine& engine, const CommandLine& commandLine) {
     for (const auto& e : errors)
         Log::Error("publisher services: " + e);
     errors.clear();
-    if (commandLine.Has(kOption)) {
-        config.ApplyOverrides(commandLine.Get(kOption), errors);
+    if (options.overrides) {
+        config.ApplyOverrides(*options.overrides, errors);
         if (!errors.empty()) {
             for (const auto& e : errors)
                 std::fprintf(stderr, "posegame: %s\n", e.c_str());
             return 2;
         }
     }
-    if (commandLine.Has("--cohort")) {
+    if (options.cohort) {
         config.hasCohortOverride = true;
-        config.cohortOverride = commandLine.Get("--cohort");
+        config.cohortOverride = *options.cohort;
     }
     // A screenshot draws even beside --headless, and then the panels must show.
-    bool onScreen = !engine.desc().headless || commandLine.Has("--screenshot");
+    bool onScreen = !engine.desc().headless || options.screenshot;
     std::unique_ptr<AdPresenter> presenter;
     if (!onScreen) {
         presenter = std::make_unique<HeadlessAdPresenter>(config.headlessPolicy,

@@ -1,9 +1,9 @@
 #pragma once
+#include <optional>
 #include <string>
 
 namespace pg {
 
-class CommandLine;
 class Engine;
 
 // Start-up of the publisher services for posegame: the local services with the settings of
@@ -12,11 +12,16 @@ class PublisherSetup {
 public:
     static constexpr const char* kOption = "--publisher";
 
-    // Before the command line is parsed.
-    static void DeclareOptions();
+    // What the command line asked of the publisher services.
+    struct Options {
+        std::optional<std::string> overrides;  // --publisher
+        std::optional<std::string> cohort;     // --cohort
+        bool screenshot = false;               // --screenshot draws even beside --headless
+    };
+
     // Installs the local services behind the facade; non-zero (with the reason on stderr) for a
     // bad option.
-    static int Install(Engine& engine, const CommandLine& commandLine);
+    static int Install(Engine& engine, const Options& options);
     // Prints the per-level funnel of the analytics in dataDir to stdout; non-zero when there is
     // nothing readable there.
     static int PrintAnalyticsReport(const std::string& dataDir);

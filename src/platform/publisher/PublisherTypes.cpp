@@ -1,13 +1,11 @@
 #include "platform/publisher/PublisherTypes.h"
 
 #include "platform/core/Reflector.h"
-#include "platform/publisher/PublisherSetup.h"
 
 namespace pg {
 
 void RegisterPublisherTypes() {
-    // No component types here; the publisher's option must be known before parsing.
-    PublisherSetup::DeclareOptions();
+    // No component types here: the publisher's services are installed by PublisherSetup.
 }
 
 }  // namespace pg

@@ -8,7 +8,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UiEventSystem.h"
-#include "ui/UiFixture.h"
+#include "platform/ui/UiFixture.h"
 
 namespace pg::test {
 namespace {

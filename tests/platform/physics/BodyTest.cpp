@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "RagdollFixture.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RagdollRecipe.h"
 #include "support/EngineTest.h"
 
 using namespace pg;

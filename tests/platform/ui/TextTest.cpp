@@ -3,7 +3,7 @@
 #include "platform/render/Texture.h"
 #include "platform/render/UiDrawList.h"
 #include "platform/ui/Font.h"
-#include "ui/UiFixture.h"
+#include "platform/ui/UiFixture.h"
 
 namespace pg::test {
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "RagdollFixture.h"
 #include "platform/physics/FixedJoint.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RagdollRecipe.h"
 #include "support/EngineTest.h"
 
 using namespace pg;

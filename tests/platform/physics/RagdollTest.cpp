@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "RagdollFixture.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RagdollRecipe.h"
 #include "support/EngineTest.h"
 
 using namespace pg;
@@ -19,7 +19,7 @@ struct RunStats {
     float hipDrop = 0;  // metres, at the end
 };
 
-RunStats RunRagdoll(Engine& engine, const test::Ragdoll& r, int steps) {
+RunStats RunRagdoll(Engine& engine, const recipe::Ragdoll& r, int steps) {
     RunStats s;
     Quat hip0 = r.hips()->transform()->rotation();
     float y0 = r.hips()->transform()->position().y;
@@ -40,8 +40,8 @@ RunStats RunRagdoll(Engine& engine, const test::Ragdoll& r, int steps) {
 class RagdollPhysics : public test::EngineTest {};
 
 TEST_F(RagdollPhysics, BalancedPoseStandsWithFrozenHipRotation) {
-    test::BuildFloor();
-    test::Ragdoll r = test::BuildRagdoll(test::BalancedRagdoll(), {0, 0, 0});
+    recipe::BuildFloor();
+    recipe::Ragdoll r = recipe::BuildRagdoll(recipe::BalancedRagdoll(), {0, 0, 0});
     ASSERT_EQ(r.bodies.size(), 11u);
     r.hips()->SetConstraints(RigidbodyConstraints::FreezeRotation);
     RunStats s = RunRagdoll(*engine, r, 500);  // 10 s
@@ -52,8 +52,8 @@ TEST_F(RagdollPhysics, BalancedPoseStandsWithFrozenHipRotation) {
 }
 
 TEST_F(RagdollPhysics, WithoutTheFreezeItFallsCalmly) {
-    test::BuildFloor();
-    test::Ragdoll r = test::BuildRagdoll(test::BalancedRagdoll(), {0, 0, 0});
+    recipe::BuildFloor();
+    recipe::Ragdoll r = recipe::BuildRagdoll(recipe::BalancedRagdoll(), {0, 0, 0});
     RunStats s = RunRagdoll(*engine, r, 500);
     EXPECT_TRUE(s.finite);
     EXPECT_GT(s.hipTilt, 20.0f) << "fell over";
@@ -65,8 +65,8 @@ TEST_F(RagdollPhysics, WithoutTheFreezeItFallsCalmly) {
 uint64_t ScriptedRunHash() {
     ScopedMemoryLog quiet;
     Engine engine;
-    test::BuildFloor();
-    test::Ragdoll r = test::BuildRagdoll(test::BalancedRagdoll(), {0, 0, 0});
+    recipe::BuildFloor();
+    recipe::Ragdoll r = recipe::BuildRagdoll(recipe::BalancedRagdoll(), {0, 0, 0});
     uint64_t hash = 1469598103934665603ull;
     auto mix = [&](float f) {
         uint32_t bits;

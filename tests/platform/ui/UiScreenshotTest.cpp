@@ -9,7 +9,7 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Screen.h"
 #include "platform/render/Texture.h"
-#include "ui/UiFixture.h"
+#include "platform/ui/UiFixture.h"
 
 namespace pg::test {
 namespace {

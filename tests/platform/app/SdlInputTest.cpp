@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/app/Application.h"
 #include "platform/app/SdlInput.h"
+#include "platform/core/Application.h"
 #include "support/EngineTest.h"
 
 namespace pg::test {

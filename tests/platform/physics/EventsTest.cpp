@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "RagdollFixture.h"
 #include "platform/physics/ChildPhysicsEvents.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/RagdollRecipe.h"
 #include "support/EngineTest.h"
 
 using namespace pg;
@@ -108,7 +108,7 @@ TEST_F(Events, KinematicBodiesEnterStaticTriggersAndTwoPartsOfOneBodyEnterOnce) 
 TEST_F(Events, LayerMatrixDecidesWhatMeets) {
     int ghost = 12;
     Layers::SetCollide(ghost, 0, false);
-    GameObject* floor = test::BuildFloor();
+    GameObject* floor = recipe::BuildFloor();
     GameObject* ball = GameObject::Create("Ghost");
     ball->SetLayer(ghost);
     ball->transform()->SetPosition({0, 1, 0});

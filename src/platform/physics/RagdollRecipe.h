@@ -1,8 +1,8 @@
 #pragma once
 // A humanoid ragdoll of 11 bodies and 10 character joints, as plain settings (where each part
-// is, its shape, mass and joint) and a builder that makes the live character from them. The
-// physics tests and bench/bench_physics.cpp share it; the bench also builds the same settings
-// in bare Bullet.
+// is, its shape, mass and joint) and a builder that makes the live character from them: a known
+// load for the physics layer. The physics tests and bench/bench_physics.cpp share it; the bench
+// also builds the same settings in bare Bullet.
 #include <string>
 #include <vector>
 
@@ -13,7 +13,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 
-namespace pg::test {
+namespace pg::recipe {
 
 struct RagdollPart {
     std::string name;
@@ -228,4 +228,4 @@ inline GameObject* BuildFloor(const std::string& name = "Floor") {
     return floor;
 }
 
-}  // namespace pg::test
+}  // namespace pg::recipe

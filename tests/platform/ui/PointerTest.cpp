@@ -2,7 +2,7 @@
 
 #include "platform/render/UiDrawSource.h"
 #include "platform/ui/UiEventSystem.h"
-#include "ui/UiFixture.h"
+#include "platform/ui/UiFixture.h"
 
 namespace pg::test {
 namespace {

@@ -1,7 +1,7 @@
 #include <cmath>
 
 #include "platform/ui/GridLayoutGroup.h"
-#include "ui/UiFixture.h"
+#include "platform/ui/UiFixture.h"
 
 namespace pg::test {
 namespace {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "platform/render/GlTestFixture.h"
 #include "platform/render/Light.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/render/UiDrawList.h"
 #include "platform/render/UiDrawSource.h"
-#include "render/GlTestFixture.h"
 
 namespace pg::test {
 namespace {

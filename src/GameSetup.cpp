@@ -1,0 +1,84 @@
+#include "GameSetup.h"
+
+#include <cstdio>
+#include <string>
+
+#include "flow/InitializationManager.h"
+#include "platform/app/App.h"
+#include "platform/app/CommandLine.h"
+#include "platform/core/Engine.h"
+#include "player/PoseSaver.h"
+#include "tools/AutoplaySetup.h"
+
+namespace pg {
+
+namespace {
+
+// `--level N`: this run starts at level N (kept as the player's level from then on), for
+// testers and level designers. Exits with 2 on a malformed N.
+int StartLevel(Engine&, const CommandLine& cl) {
+    InitializationManager::startLevel = 0;
+    if (!cl.Has("--level")) return 0;
+    const std::string text = cl.Get("--level");
+    bool digits = !text.empty() && text.size() <= 4 &&
+                  text.find_first_not_of("0123456789") == std::string::npos;
+    int level = digits ? std::stoi(text) : 0;
+    if (level < 1) {
+        std::fprintf(stderr, "posegame: --level takes a level number from 1 (got \"%s\")\n",
+                     text.c_str());
+        return 2;
+    }
+    InitializationManager::startLevel = level;
+    return 0;
+}
+
+// --pose-copy NAME, then --pose-paste NAME and/or --pose-paste-targets NAME, at --pose-frame N
+// (default 10).
+int PoseTool(Engine& engine, const CommandLine& cl) {
+    if (!cl.Has("--pose-copy")) {
+        if (cl.Has("--pose-paste") || cl.Has("--pose-paste-targets")) {
+            std::fprintf(stderr, "posegame: --pose-paste needs --pose-copy NAME\n");
+            return 2;
+        }
+        return 0;
+    }
+    bool ok = true;
+    long frame = cl.GetInt("--pose-frame", 10, &ok);
+    if (!ok || frame < 1) {
+        std::fprintf(stderr, "posegame: --pose-frame takes a whole number from 1\n");
+        return 2;
+    }
+    PoseSaver::InstallTool(engine, frame, cl.Get("--pose-copy"), cl.Get("--pose-paste"),
+                           cl.Get("--pose-paste-targets"));
+    return 0;
+}
+
+// --autoplay [--levels A-B] [--sloppy] plays the levels and ends the program.
+int RunAutoplay(Engine& engine, const CommandLine& cl) {
+    if (!cl.Has("--autoplay")) {
+        if (cl.Has("--sloppy") || cl.Has("--levels")) {
+            std::fprintf(stderr, "posegame: --levels and --sloppy need --autoplay\n");
+            return 2;
+        }
+        return 0;
+    }
+    AutoplaySetup::Request request;
+    if (cl.Has("--levels")) request.levels = cl.Get("--levels");
+    request.sloppy = cl.Has("--sloppy");
+    request.forceBalancing = !cl.Has("--cohort");
+    App::ExitAfterSetup(AutoplaySetup::Run(engine, request));
+    return 0;
+}
+
+}  // namespace
+
+void GameSetup::RegisterCommandLine() {
+    for (const char* option :
+         {"--pose-copy", "--pose-paste", "--pose-paste-targets", "--pose-frame"})
+        CommandLine::DeclareOption(option);
+    App::AddSetupHook(StartLevel);
+    App::AddSetupHook(PoseTool);
+    App::AddSetupHook(RunAutoplay);
+}
+
+}  // namespace pg
