@@ -61,13 +61,11 @@ class CheckLayers(unittest.TestCase):
             ("src/flow/PlayManager.cpp", '"GameSetup.h"',
              "include GameSetup.h not allowed from layer game (flow)"),
         ]
-        for file, include, message in cases:
-            line = self.add_include(file, include)
-            with self.subTest(file=file):
-                status, out = run(self.tmp)
-                self.assertEqual(status, 1, out)
-                self.assertIn(f"{file}:{line}: {message}\n", out)
+        lines = [self.add_include(file, include) for file, include, _ in cases]
         status, out = run(self.tmp)
+        self.assertEqual(status, 1, out)
+        for (file, _, message), line in zip(cases, lines):
+            self.assertIn(f"{file}:{line}: {message}\n", out)
         self.assertIn(f"check_layers: {len(cases)} includes against the layer table", out)
 
     def test_composition_and_app_may_include_any_layer(self):
