@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,19 +20,28 @@ struct Declared {
     std::string file;
 };
 
+// The class named by a line `PG_COMPONENT(Name)` (leading blanks allowed), or "".
+std::string DeclaredName(const std::string& line) {
+    static const std::string kMacro = "PG_COMPONENT(";
+    size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos || line.compare(start, kMacro.size(), kMacro) != 0) return "";
+    start += kMacro.size();
+    size_t end = line.find(')', start);
+    return end == std::string::npos ? "" : line.substr(start, end - start);
+}
+
 // Every class that declares itself a component with PG_COMPONENT in a header of src/.
 std::vector<Declared> DeclaredComponents() {
     namespace fs = std::filesystem;
-    const std::regex declaration(R"(^\s*PG_COMPONENT\(\s*(\w+)\s*\))");
     std::vector<Declared> found;
     for (const auto& entry : fs::recursive_directory_iterator(POSEGAME_SOURCES)) {
         if (entry.path().extension() != ".h") continue;
         std::ifstream in(entry.path());
         std::string line;
         while (std::getline(in, line)) {
-            std::smatch m;
-            if (std::regex_search(line, m, declaration))
-                found.push_back({m[1], fs::relative(entry.path(), POSEGAME_SOURCES).string()});
+            std::string name = DeclaredName(line);
+            if (!name.empty())
+                found.push_back({name, fs::relative(entry.path(), POSEGAME_SOURCES).string()});
         }
     }
     return found;
