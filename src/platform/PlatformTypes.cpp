@@ -1,5 +1,6 @@
 #include "platform/PlatformTypes.h"
 
+#include "platform/PlatformServices.h"
 #include "platform/anim/AnimTypes.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/core/CoreTypes.h"
@@ -22,6 +23,7 @@ void RegisterPlatformTypes() {
     RegisterAudioTypes();
     RegisterHapticsTypes();
     RegisterPublisherTypes();
+    RegisterPlatformServices();
 }
 
 }  // namespace pg

@@ -2,7 +2,7 @@
 
 namespace pg {
 
-// Registers the engine layer's own component types by name.
+// Registers the engine layer's own component types by name, and its built-in services.
 void RegisterPlatformTypes();
 
 }  // namespace pg

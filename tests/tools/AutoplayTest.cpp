@@ -2,12 +2,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/core/StoredSettings.h"
 #include "tools/AutoplaySetup.h"
@@ -157,6 +160,45 @@ TEST_F(AutoplayTest, SloppyStandingFootTopplesTheOneLegPose) {
         << sloppy.out;
     EXPECT_NE(sloppy.out.find("level 7: lost reason=fell"), std::string::npos) << sloppy.out;
     EXPECT_EQ(sloppy.status, 1);
+}
+
+// The autoplay ends the program from its setup hook; the profile still prints, with the
+// physics step's parts under its fixed-step stage.
+TEST_F(AutoplayTest, ProfilePrintsAfterAnAutoplay) {
+    ProgramRun r = Posegame("--headless --autoplay --levels 12 --profile --data '" +
+                            assets_->path() + "/profile-data'");
+    EXPECT_NE(r.out.find("level 12: "), std::string::npos) << r.out;
+    size_t header = r.out.find("stage ");
+    ASSERT_NE(header, std::string::npos) << r.out;
+    std::istringstream lines(r.out.substr(header));
+    std::string line;
+    std::vector<std::string> names;
+    while (std::getline(lines, line)) {
+        // "<name words> <median> <worst> <frames>"
+        std::istringstream words(line);
+        std::vector<std::string> w;
+        for (std::string word; words >> word;)
+            w.push_back(word);
+        if (w.size() < 4 || w.back().find_first_not_of("0123456789") != std::string::npos)
+            continue;  // the header
+        double median = std::atof(w[w.size() - 3].c_str());
+        double worst = std::atof(w[w.size() - 2].c_str());
+        long frames = std::atol(w.back().c_str());
+        std::string name = w[0];
+        for (size_t i = 1; i + 3 < w.size(); ++i)
+            name += " " + w[i];
+        EXPECT_GT(frames, 100) << line;
+        EXPECT_LE(median, worst) << line;
+        names.push_back(name);
+    }
+    for (const char* expected :
+         {"input", "fixed steps", "fixed steps/pose sync", "fixed steps/simulation",
+          "fixed steps/contact gathering", "fixed steps/event delivery", "after late update",
+          "render", "destroy"}) {
+        EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end())
+            << expected << " missing from\n"
+            << r.out.substr(header);
+    }
 }
 
 TEST_F(AutoplayTest, LevelsBeyondTheBuildAreNamedAndFail) {

@@ -159,7 +159,11 @@ int App::Main(int argc, char** argv, const std::string& defaultAssets) {
     for (auto& hook : Hooks()) {
         if (int status = hook(engine, cl); status != 0) return status;
     }
-    if (exitAfterSetup_ >= 0) return exitAfterSetup_;
+    if (exitAfterSetup_ >= 0) {
+        // The hook ran the frames itself (the autoplay); they were profiled all the same.
+        if (cl.Has("--profile")) std::printf("%s", engine.profile().ReportText().c_str());
+        return exitAfterSetup_;
+    }
 
     if (!engine.scenes().LoadBuildList()) {
         std::fprintf(stderr, "posegame: the build list does not load\n");

@@ -29,16 +29,17 @@ AudioService* AudioService::Find() {
 }
 
 AudioService* AudioService::Get() {
-    Engine* engine = Engine::instance;
-    if (!engine) return nullptr;
-    if (auto* existing = engine->GetService<AudioService>()) return existing;
+    return Find();
+}
+
+std::unique_ptr<EngineService> AudioService::Make(Engine& engine) {
     std::unique_ptr<AudioBackend> backend;
-    if (engine->desc().headless) {
+    if (engine.desc().headless) {
         backend = std::make_unique<RecordingAudioBackend>();
     } else {
         backend = std::make_unique<MixerAudioBackend>();
     }
-    return engine->AddService(std::make_unique<AudioService>(std::move(backend)));
+    return std::make_unique<AudioService>(std::move(backend));
 }
 
 AudioService* AudioService::Install(std::unique_ptr<AudioBackend> backend) {
@@ -46,14 +47,16 @@ AudioService* AudioService::Install(std::unique_ptr<AudioBackend> backend) {
     if (!engine) return nullptr;
     std::vector<Ref<AudioSource>> sources;
     bool paused = engine->paused();
-    if (auto* old = engine->GetService<AudioService>()) {
+    AudioService* old = engine->GetService<AudioService>();
+    if (old) {
         sources = std::move(old->sources_);
         for (auto& ref : sources) {
             if (AudioSource* s = ref.get()) s->ForgetVoices();
         }
-        engine->RemoveService(old);
+        // The old device closes before the new one opens.
+        old->backend_ = std::make_unique<RecordingAudioBackend>();
     }
-    auto* service = engine->AddService(std::make_unique<AudioService>(std::move(backend)));
+    auto* service = engine->ReplaceService(old, std::make_unique<AudioService>(std::move(backend)));
     service->sources_ = std::move(sources);
     if (paused) service->OnApplicationPause(true);
     return service;

@@ -9,19 +9,23 @@
 namespace pg {
 
 class AudioSource;
+class Engine;
 class RecordingAudioBackend;
 
-// The engine's sound output. Made on first use: headless engines record, others open the
-// device through SDL2_mixer and fall back to recording (with a log line) when it will not
-// open. While the app is paused every voice is held and resumes after.
+// The engine's sound output, one of the services every engine makes at start: headless
+// engines record, others open the device through SDL2_mixer and fall back to recording (with
+// a log line) when it will not open. While the app is paused every voice is held and resumes
+// after.
 class AudioService : public EngineService {
 public:
     explicit AudioService(std::unique_ptr<AudioBackend> backend);
     ~AudioService() override;
 
-    // The engine's service, made if missing; null only without an engine.
+    // The service for a new engine.
+    static std::unique_ptr<EngineService> Make(Engine& engine);
+    // The engine's service; null only without an engine.
     static AudioService* Get();
-    // The engine's service if one exists; never makes one.
+    // The same as Get (removal paths read better with it).
     static AudioService* Find();
     // Replaces the engine's audio with this backend (tests, the headless runner). A backend
     // that does not open is replaced by recording, as on start-up.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "platform/core/Assert.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/StoredSettings.h"
@@ -12,11 +13,18 @@
 namespace pg {
 
 Engine* Engine::instance = nullptr;
+std::vector<Engine::ServiceMaker> Engine::builtInServices_;
 
 Engine::Engine(EngineDesc desc) : desc_(std::move(desc)), scenes_(*this), templates_(*this) {
     if (instance) Log::Warning("a second engine replaces the first");
     instance = this;
     Time::Reset();
+    for (ServiceMaker make : builtInServices_)
+        services_.push_back(make(*this));
+}
+
+void Engine::SetBuiltInServices(std::vector<ServiceMaker> makers) {
+    builtInServices_ = std::move(makers);
 }
 
 Engine::~Engine() {
@@ -43,6 +51,23 @@ void Engine::RemoveService(EngineService* service) {
     services_.erase(std::remove_if(services_.begin(), services_.end(),
                                    [service](const auto& s) { return s.get() == service; }),
                     services_.end());
+}
+
+void Engine::ReplaceServiceSlot(EngineService* old, std::unique_ptr<EngineService> service) {
+    auto it = std::find_if(services_.begin(), services_.end(),
+                           [old](const auto& s) { return old && s.get() == old; });
+    if (it == services_.end()) {
+        services_.push_back(std::move(service));
+    } else {
+        *it = std::move(service);
+    }
+}
+
+std::vector<std::string> Engine::serviceNames() const {
+    std::vector<std::string> names;
+    for (const auto& s : services_)
+        names.emplace_back(s->serviceName());
+    return names;
 }
 
 GameObject* Engine::CreateObject(std::string name, Scene* scene) {
@@ -137,7 +162,7 @@ void Engine::Frame(float realSeconds) {
     timed("late update");
     for (auto& s : services_)
         s->AfterLateUpdate();
-    timed("ik");
+    timed("after late update");
     for (auto& s : services_)
         s->Render();
     timed("render");
@@ -190,13 +215,19 @@ void Engine::RunFixedSteps() {
 
 void Engine::RunHook(std::vector<Component*>& list, uint32_t, void (Component::*fn)()) {
     size_t count = list.size();  // components added meanwhile start next frame
+    std::vector<Component*>* outer = hookPass_;
+    hookPass_ = &list;
     for (size_t i = 0; i < count; ++i) {
+        PG_ASSERT(list.size() >= count,
+                  "a hook list only grows during its pass; compaction leaves holes instead");
         Component* c = list[i];
         if (!c || !c->started_ || c->markedForDestroy() || !c->enabled_) continue;
         GameObject* go = c->gameObject_;
         if (!go->activeInHierarchy() || go->dormant()) continue;
         (c->*fn)();
     }
+    hookPass_ = outer;
+    if (!hookPass_ && listsDirty_) CompactLists();
 }
 
 void Engine::DestroyComponentNow(Component* c) {
@@ -252,11 +283,17 @@ void Engine::DestroyImmediate(GameObject* object) {
 }
 
 void Engine::CompactLists() {
-    auto dead = [](Component* c) { return c->markedForDestroy(); };
+    auto dead = [](Component* c) { return !c || c->markedForDestroy(); };
     for (auto* list : {&updateList_, &fixedList_, &lateList_, &startPending_}) {
+        if (list == hookPass_) {
+            // An object removed at once from inside the pass (a scene unload): its entries
+            // become holes so that the pass's indices hold; the list closes up after it.
+            std::replace_if(list->begin(), list->end(), dead, nullptr);
+            continue;
+        }
         list->erase(std::remove_if(list->begin(), list->end(), dead), list->end());
     }
-    listsDirty_ = false;
+    listsDirty_ = hookPass_ != nullptr;
 }
 
 void Engine::ProcessDestroyQueue() {

@@ -39,10 +39,23 @@ public:
     void Frame(float realSeconds);
     void RunFrames(int count, float realSeconds = 1.0f / 60.0f);
 
+    // Makes one of the engine layer's own services for a new engine.
+    using ServiceMaker = std::unique_ptr<EngineService> (*)(Engine& engine);
+    // The services every engine makes at start, in this order, before any component can ask
+    // for one (the engine layer sets them when it registers its types).
+    static void SetBuiltInServices(std::vector<ServiceMaker> makers);
+
     template <class T>
     T* AddService(std::unique_ptr<T> service) {
         T* raw = service.get();
         services_.push_back(std::move(service));
+        return raw;
+    }
+    // Puts service in old's place in the order (tests and runners swap a device backend).
+    template <class T>
+    T* ReplaceService(EngineService* old, std::unique_ptr<T> service) {
+        T* raw = service.get();
+        ReplaceServiceSlot(old, std::move(service));
         return raw;
     }
     template <class T>
@@ -53,6 +66,8 @@ public:
         return nullptr;
     }
     void RemoveService(EngineService* service);
+    // The services' names in the order they join each stage.
+    std::vector<std::string> serviceNames() const;
 
     SceneManager& scenes() { return scenes_; }
     RoutineScheduler& routines() { return routines_; }
@@ -94,6 +109,7 @@ private:
     void UnregisterComponent(Component* c);
     void QueueDestroy(Object* object);
 
+    void ReplaceServiceSlot(EngineService* old, std::unique_ptr<EngineService> service);
     void RunStarts();
     void RunFixedSteps();
     void RunHook(std::vector<Component*>& list, uint32_t hook, void (Component::*fn)());
@@ -101,6 +117,8 @@ private:
     void DestroyTree(GameObject* object);
     void DestroyComponentNow(Component* c);
     void CompactLists();
+
+    static std::vector<ServiceMaker> builtInServices_;
 
     EngineDesc desc_;
     std::vector<std::unique_ptr<EngineService>> services_;
@@ -118,6 +136,8 @@ private:
     std::vector<Component*> lateList_;
     // Ids, not pointers: a scene unload may free a queued object before the end of the frame.
     std::vector<ObjectId> destroyQueue_;
+    // The hook list whose pass is under way, if any.
+    std::vector<Component*>* hookPass_ = nullptr;
     bool listsDirty_ = false;
     bool paused_ = false;
     double fixedAccumulator_ = 0.0;

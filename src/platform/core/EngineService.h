@@ -5,7 +5,8 @@ namespace pg {
 class Scene;
 
 // An engine service (physics, IK, rendering, audio, input backends...) joins the frame at
-// the stages it needs. Services run in the order they were added.
+// the stages it needs. Services run in the order they were added: the engine layer's own
+// first (made at engine start, see Engine::SetBuiltInServices), then those the app installs.
 class EngineService {
 public:
     virtual ~EngineService() = default;
@@ -14,7 +15,7 @@ public:
     virtual void PollInput() {}
     // Stage 3, once per fixed step, after every FixedUpdate: the physics step and its callbacks.
     virtual void FixedStep(float dt) { (void)dt; }
-    // Stage 5, after every LateUpdate: the IK solvers.
+    // Stage 5, "after late update": the IK solvers.
     virtual void AfterLateUpdate() {}
     // Stage 6: cameras, then canvases.
     virtual void Render() {}

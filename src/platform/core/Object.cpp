@@ -1,5 +1,6 @@
 #include "platform/core/Object.h"
 
+#include "platform/core/Assert.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Instantiator.h"
@@ -20,6 +21,7 @@ Object::Object() {
         slots.push_back({});
     }
     Slot& slot = slots[index];
+    PG_ASSERT(slot.object == nullptr, "a free slot is given out once; release it only in ~Object");
     slot.object = this;
     if (slot.generation == 0) slot.generation = 1;
     id_ = {index, slot.generation};
@@ -28,6 +30,8 @@ Object::Object() {
 Object::~Object() {
     auto& slots = slots_;
     Slot& slot = slots[id_.index];
+    PG_ASSERT(slot.object == this && slot.generation == id_.generation,
+              "an object keeps its slot and generation until it is destroyed, once");
     slot.object = nullptr;
     if (++slot.generation == 0) slot.generation = 1;
     freeSlots_.push_back(id_.index);

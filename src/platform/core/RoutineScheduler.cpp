@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Assert.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -56,6 +57,8 @@ size_t RoutineScheduler::Find(uint64_t id) const {
 
 bool RoutineScheduler::Step(size_t index) {
     uint64_t id = entries_[index].id;
+    PG_ASSERT(id != 0 && !entries_[index].running && !entries_[index].handle.done(),
+              "resume only a live routine that is suspended; a routine never resumes itself");
     uint64_t previous = currentId_;
     currentId_ = id;
     entries_[index].running = true;
@@ -79,6 +82,8 @@ bool RoutineScheduler::Step(size_t index) {
 
 void RoutineScheduler::End(size_t index, RoutineState state) {
     Entry& e = entries_[index];
+    PG_ASSERT(e.id != 0 && !e.running,
+              "end a routine once, and only while it is suspended (mark a running one cancelled)");
     if (e.handle) e.handle.destroy();
     e.handle = {};
     ended_[e.id] = state;
@@ -161,19 +166,15 @@ bool RoutineScheduler::Ready(const Entry& e, bool endOfFrame) const {
 }
 
 void RoutineScheduler::ResumeFrameWaits() {
-    size_t count = entries_.size();
-    for (size_t i = 0; i < count && i < entries_.size(); ++i) {
-        if (entries_[i].id == 0 || entries_[i].running) continue;
-        if (!entries_[i].owner) {
-            End(i, RoutineState::Cancelled);
-            continue;
-        }
-        if (Ready(entries_[i], false)) Step(i);
-    }
-    Compact();
+    Resume(false);
 }
 
 void RoutineScheduler::ResumeEndOfFrame() {
+    Resume(true);
+}
+
+void RoutineScheduler::Resume(bool endOfFrame) {
+    // Routines started meanwhile wait for the next pass.
     size_t count = entries_.size();
     for (size_t i = 0; i < count && i < entries_.size(); ++i) {
         if (entries_[i].id == 0 || entries_[i].running) continue;
@@ -181,7 +182,7 @@ void RoutineScheduler::ResumeEndOfFrame() {
             End(i, RoutineState::Cancelled);
             continue;
         }
-        if (Ready(entries_[i], true)) Step(i);
+        if (Ready(entries_[i], endOfFrame)) Step(i);
     }
     Compact();
 }

@@ -55,6 +55,8 @@ private:
         bool cancelled = false;
     };
 
+    // One pass over the routines whose wait this stage satisfies.
+    void Resume(bool endOfFrame);
     bool Ready(const Entry& entry, bool endOfFrame) const;
     // Runs the routine to its next wait; false when it has ended.
     bool Step(size_t index);

@@ -15,24 +15,25 @@ Haptics::~Haptics() {
     if (open_) backend_->Close();
 }
 
-Haptics* Haptics::Get() {
-    Engine* engine = Engine::instance;
-    if (!engine) return nullptr;
-    if (auto* existing = engine->GetService<Haptics>()) return existing;
+std::unique_ptr<EngineService> Haptics::Make(Engine& engine) {
     std::unique_ptr<HapticsBackend> backend;
-    if (engine->desc().headless) {
+    if (engine.desc().headless) {
         backend = std::make_unique<RecordingHapticsBackend>();
     } else {
         backend = std::make_unique<SdlHapticsBackend>();
     }
-    return engine->AddService(std::make_unique<Haptics>(std::move(backend)));
+    return std::make_unique<Haptics>(std::move(backend));
+}
+
+Haptics* Haptics::Get() {
+    return Engine::instance ? Engine::instance->GetService<Haptics>() : nullptr;
 }
 
 Haptics* Haptics::Install(std::unique_ptr<HapticsBackend> backend) {
     Engine* engine = Engine::instance;
     if (!engine) return nullptr;
-    if (auto* old = engine->GetService<Haptics>()) engine->RemoveService(old);
-    return engine->AddService(std::make_unique<Haptics>(std::move(backend)));
+    return engine->ReplaceService(engine->GetService<Haptics>(),
+                                  std::make_unique<Haptics>(std::move(backend)));
 }
 
 RecordingHapticsBackend* Haptics::recording() const {

@@ -23,9 +23,7 @@ IkService* IkService::Find() {
 }
 
 IkService* IkService::Get() {
-    if (!Engine::instance) return nullptr;
-    if (IkService* existing = Find()) return existing;
-    return Engine::instance->AddService(std::make_unique<IkService>());
+    return Find();
 }
 
 void IkService::Add(LimbIK* solver) {

@@ -10,13 +10,13 @@ class LimbIK;
 class CCDIK;
 
 // Runs the IK solvers after every LateUpdate: limb solvers first, then CCD chains, each kind
-// in the order the solvers awoke, so a frame's result never depends on anything else. The
-// first solver to awake adds the service to the engine.
+// in the order the solvers awoke, so a frame's result never depends on anything else. One of
+// the services every engine makes at start.
 class IkService final : public EngineService {
 public:
-    // The engine's IK service, added on first use; null without an engine.
+    // The engine's IK service; null without an engine.
     static IkService* Get();
-    // The engine's IK service if there is one.
+    // The same as Get (removal paths read better with it).
     static IkService* Find();
 
     const char* serviceName() const override { return "ik"; }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Assert.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -70,6 +71,7 @@ Id Allocate(std::vector<Rec>& pool, std::vector<uint32_t>& free) {
         pool.emplace_back();
     }
     Rec& r = pool[index];
+    PG_ASSERT(!r.alive, "a physics slot goes back to the free list only when its record dies");
     uint32_t generation = r.generation + 1;
     r = Rec();
     r.generation = generation;
@@ -838,7 +840,8 @@ struct PhysicsWorld::Impl {
         }
     }
 
-    void Step(float dt) {
+    void Step(float dt, FrameProfile* profile) {
+        FrameProfile::PartClock clock(profile);
         Flush();
         PullPlacements();
         // Contacts report the velocities the bodies came in with, not what the solver left.
@@ -847,10 +850,15 @@ struct PhysicsWorld::Impl {
             b.linearBefore = FromBt(b.body->getLinearVelocity());
             b.angularBefore = FromBt(b.body->getAngularVelocity());
         }
+        clock.Mark("pose sync");
         world.stepSimulation(dt, 0);
+        clock.Mark("simulation");
         PushPoses();
+        clock.Mark("pose sync");
         GatherContacts();
+        clock.Mark("contact gathering");
         DeliverEnters();
+        clock.Mark("event delivery");
     }
 };
 
@@ -874,11 +882,15 @@ PhysicsWorld& PhysicsWorld::Get() {
         Log::Error("physics used without an engine; make an Engine first");
         std::abort();
     }
-    if (auto* w = engine->GetService<PhysicsWorld>()) {
-        current_ = w;
-        return *w;
+    auto* w = engine->GetService<PhysicsWorld>();
+    if (!w) {
+        Log::Error(
+            "physics used by an engine without a world; register the engine layer's "
+            "types (RegisterPlatformTypes) before making the engine");
+        std::abort();
     }
-    return *engine->AddService(std::make_unique<PhysicsWorld>());
+    current_ = w;
+    return *w;
 }
 
 PhysicsWorld* PhysicsWorld::Find() {
@@ -887,7 +899,7 @@ PhysicsWorld* PhysicsWorld::Find() {
 
 void PhysicsWorld::FixedStep(float dt) {
     if (!(dt > 0.0f) || !std::isfinite(dt)) return;
-    impl_->Step(dt);
+    impl_->Step(dt, engine_ ? &engine_->profile() : nullptr);
 }
 
 void PhysicsWorld::Flush() {

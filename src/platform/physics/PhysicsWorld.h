@@ -56,9 +56,9 @@ struct JointDesc {
 // The same calls in the same order give the same results.
 class PhysicsWorld final : public EngineService {
 public:
-    // The world of Engine::instance, made and added to it on first use.
+    // The world of Engine::instance (every engine makes one at start).
     static PhysicsWorld& Get();
-    // The world if one exists (removal paths use it so as not to create one at teardown).
+    // The world if there is one (removal paths use it: at teardown there may be none).
     static PhysicsWorld* Find();
 
     PhysicsWorld();

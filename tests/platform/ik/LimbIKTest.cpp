@@ -69,7 +69,7 @@ protected:
 TEST_F(LimbIKTest, ReachesTheTargetAfterLateUpdateEveryFrame) {
     Load(ArmScene());
     EXPECT_EQ(solver->goal, AvatarIKGoal::RightHand);
-    EXPECT_EQ(engine->GetService<IkService>(), IkService::Find()) << "added by the solver";
+    EXPECT_EQ(engine->GetService<IkService>(), IkService::Find()) << "the engine's own";
     RunFrames(1);
     ExpectNear(Chain()[2], target->position(), 1e-4f);
     ExpectNear(hand->position(), target->position(), 1e-4f);
