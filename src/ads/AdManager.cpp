@@ -70,6 +70,7 @@ void AdManager::BannerShowedCallback(float bannerHeight) {
 
 void AdManager::HideBanner() {
     Tessaly::HideBanner();
+    bannerAdHeight = 0.0f;
     OnBannerHide.Invoke();
 }
 

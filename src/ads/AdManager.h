@@ -42,7 +42,8 @@ public:
     int roundsSinceLastAd = 0;
     static constexpr float minTimeBetweenRVandInterstitial = 5.0f;
     float timeSinceRV = 0.0f;
-    // What the publisher reported; the interface does not lay itself out around it yet.
+    // Screen pixels, as the publisher reported them while the banner is up; 0 once hidden.
+    // The in-game interface keeps clear of it (AdSafeArea).
     float bannerAdHeight = 0.0f;
     EventList OnBannerShow;
     EventList OnBannerHide;

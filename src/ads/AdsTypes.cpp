@@ -1,6 +1,7 @@
 #include "ads/AdsTypes.h"
 
 #include "ads/AdManager.h"
+#include "ads/AdSafeArea.h"
 #include "ads/Countdown.h"
 #include "ads/ReviveCanvas.h"
 #include "ads/SkipButton.h"
@@ -15,6 +16,7 @@ void RegisterAdsTypes() {
     RegisterType<ReviveCanvas>();
     RegisterType<Countdown>();
     RegisterType<VideoManager>();
+    RegisterType<AdSafeArea>();
 }
 
 }  // namespace pg

@@ -231,7 +231,8 @@ bool Autoplay::Tap(GameObject* button, const char* what, Result& result) {
     for (int iy = 1; iy < 8; ++iy) {
         for (int ix = 1; ix < 8; ++ix) {
             Vec2 p = c[0] + (c[2] - c[0]) * Vec2(ix / 8.0f, iy / 8.0f);
-            if (UiEventSystem::RaycastTarget(p) != button) continue;
+            UiEventSystem* events = UiEventSystem::Find();
+            if (!events || events->RaycastTarget(p) != button) continue;
             float clearance = 1e9f;
             for (const Ref<PlayerController>& ref : Play()->playerControllers) {
                 if (PlayerController* pc = ref.get()) {

@@ -77,6 +77,7 @@ TEST_F(FlowWindowTest, StartScreenSettingsAndTheInGameInterfaceReachTheScreen) {
     EXPECT_GT(play.b, 0.8f);
     EXPECT_LT(play.r, 0.4f);
 
+    GameController::allowVibration = true;  // the switch is offered
     Find("Settings Button")->Press();
     RunFrames(2);
     ASSERT_TRUE(Find("Sound") && Find("Vibrate"));

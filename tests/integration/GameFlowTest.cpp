@@ -312,6 +312,7 @@ TEST_F(FlowTest, TheSettingsSwitchesFlipTheirKeyAndSoundAndHaptics) {
     settings().SetInt("Vibrate", 0);
     GameController::vibrateOn = false;
     VibrationManager::instance->DisableVibrations();
+    GameController::allowVibration = true;  // the switch is offered
     GameController::instance->OpenSettings();
     GameObject* canvas = GameController::instance->settingsCanvas.get();
     ASSERT_TRUE(canvas);

@@ -150,6 +150,10 @@ void Engine::Frame(float realSeconds) {
     timed("input");
     scenes_.FinishPendingLoads();
     timed("scene loads");
+    // By index: a click may add a service (the first sound, physics) while this runs.
+    for (size_t i = 0; i < services_.size(); ++i)
+        services_[i]->DispatchUiEvents();
+    timed("ui events");
     RunStarts();
     timed("start");
     RunFixedSteps();

@@ -13,6 +13,8 @@ public:
     virtual const char* serviceName() const = 0;
     // Stage 1: read the device (or the script) before anything else runs.
     virtual void PollInput() {}
+    // Right after input and scene loads, before any Start: pointer events to the UI.
+    virtual void DispatchUiEvents() {}
     // Stage 3, once per fixed step, after every FixedUpdate: the physics step and its callbacks.
     virtual void FixedStep(float dt) { (void)dt; }
     // Stage 5, "after late update": the IK solvers.

@@ -2,20 +2,39 @@
 
 #include <algorithm>
 
+#include "platform/publisher/ScreenAdPresenter.h"
+
 namespace pg {
 
 namespace {
 constexpr double kNotYetSeen = -1.0;
+
+bool FullScreen(AdPanel panel) {
+    return panel == AdPanel::Interstitial || panel == AdPanel::Rewarded ||
+           panel == AdPanel::ConsentSettings;
+}
+}  // namespace
+
+int HeadlessAdPresenter::uiSortingOrder() const {
+    return ScreenAdPresenter::kSortingOrder;
+}
+
+bool HeadlessAdPresenter::BlocksPointer(const Vec2& screen) const {
+    (void)screen;
+    return std::any_of(open_.begin(), open_.end(),
+                       [](const auto& entry) { return FullScreen(entry.first); });
 }
 
 void HeadlessAdPresenter::Open(AdPanel panel) {
     if (IsOpen(panel)) return;
     open_[panel] = kNotYetSeen;
+    UiDrawSource::Register(this);
     history_.push_back(std::string("open ") + AdPanelName(panel));
 }
 
 void HeadlessAdPresenter::Close(AdPanel panel) {
     if (!open_.erase(panel)) return;
+    if (open_.empty()) UiDrawSource::Unregister(this);
     history_.push_back(std::string("close ") + AdPanelName(panel));
 }
 

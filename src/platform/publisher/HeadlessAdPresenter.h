@@ -4,12 +4,15 @@
 #include <vector>
 
 #include "platform/publisher/AdPresenter.h"
+#include "platform/render/UiDrawSource.h"
 
 namespace pg {
 
 // What headless runs and tests use instead of a screen: it records every panel opened and
-// closed, and stands in for the player by a fixed policy.
-class HeadlessAdPresenter : public AdPresenter {
+// closed, and stands in for the player by a fixed policy. It draws nothing, but while a
+// full-screen panel (interstitial, rewarded, consent settings) is up it takes every press, as
+// the screen would.
+class HeadlessAdPresenter : public AdPresenter, public UiDrawSource {
 public:
     enum class Policy {
         Watch,       // rewarded adverts run to the end
@@ -27,6 +30,10 @@ public:
     bool IsOpen(AdPanel panel) const override { return open_.count(panel) != 0; }
     void SetCountdown(float secondsLeft) override { countdown_ = secondsLeft; }
     std::vector<AdPanel> TakeCloseRequests(double now) override;
+
+    void CollectUi(std::vector<const UiDrawList*>& out) override { (void)out; }
+    int uiSortingOrder() const override;
+    bool BlocksPointer(const Vec2& screen) const override;
 
     // The player presses the close button of an open panel; seen at the next frame.
     void PressClose(AdPanel panel);

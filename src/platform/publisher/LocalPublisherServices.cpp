@@ -6,6 +6,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/StoredSettings.h"
 #include "platform/core/Time.h"
+#include "platform/publisher/ScreenAdPresenter.h"
+#include "platform/render/Screen.h"
 
 namespace pg {
 
@@ -102,8 +104,17 @@ void LocalPublisherServices::HideCrossPromo() {
 }
 
 void LocalPublisherServices::ShowGDPRBanner() {
-    if (!config_.gdprApplies) return;
+    if (!config_.gdprApplies || consentBannerClosed_) return;
     presenter_->Open(AdPanel::ConsentBanner);
+}
+
+float LocalPublisherServices::ConsentBannerTop() const {
+    if (!presenter_->IsOpen(AdPanel::ConsentBanner)) return 0.0f;
+    auto box =
+        ScreenAdPresenter::PanelBoxFor(AdPanel::ConsentBanner, static_cast<float>(Screen::width()),
+                                       static_cast<float>(Screen::height()), config_.bannerHeight,
+                                       presenter_->IsOpen(AdPanel::Banner));
+    return box.max.y;
 }
 
 void LocalPublisherServices::ShowGDPRSettings(Callback onSettingsClosed) {
@@ -243,6 +254,7 @@ void LocalPublisherServices::Update() {
         }
         if (!presenter_->IsOpen(panel)) continue;
         presenter_->Close(panel);
+        if (panel == AdPanel::ConsentBanner) consentBannerClosed_ = true;
         if (panel == AdPanel::ConsentSettings) {
             Post(std::move(settingsClosed_));
             settingsClosed_ = nullptr;

@@ -60,6 +60,7 @@ public:
     void ShowBanner(HeightCallback onBannerDisplayed) override;
     void HideBanner() override;
     void DisableBannerAndInterstitial() override;
+    float ConsentBannerTop() const override;
 
     // The reason an interstitial would be refused now, or empty when it would be shown.
     std::string InterstitialRefusal(bool ignoreConditions) const;
@@ -97,6 +98,8 @@ private:
     bool rewardedClosed_ = false;
     double lastRewardedClosedAt_ = 0.0;
     bool bannerAndInterstitialDisabled_ = false;
+    // Closed once, the consent banner stays away for the rest of the run.
+    bool consentBannerClosed_ = false;
 
     Rewarded rewarded_ = Rewarded::Loading;
     double rewardedReadyAt_;

@@ -46,6 +46,8 @@ public:
     virtual void ShowBanner(HeightCallback onBannerDisplayed) = 0;
     virtual void HideBanner() = 0;
     virtual void DisableBannerAndInterstitial() = 0;
+    // Screen pixels from the bottom edge that the consent banner covers while it is up, else 0.
+    virtual float ConsentBannerTop() const { return 0.0f; }
 
     // Runs Update, then delivers every callback posted until then.
     void PollInput() final;

@@ -113,16 +113,21 @@ void ScreenAdPresenter::Close(AdPanel panel) {
 }
 
 ScreenAdPresenter::Box ScreenAdPresenter::PanelBox(AdPanel panel, float w, float h) const {
+    return PanelBoxFor(panel, w, h, bannerHeight_, IsOpen(AdPanel::Banner));
+}
+
+ScreenAdPresenter::Box ScreenAdPresenter::PanelBoxFor(AdPanel panel, float w, float h,
+                                                      float bannerHeight, bool bannerOpen) {
     float margin = std::round(w * 0.04f);
     switch (panel) {
         case AdPanel::Banner:
-            return {{0, 0}, {w, bannerHeight_}};
+            return {{0, 0}, {w, bannerHeight}};
         case AdPanel::CrossPromo: {
             float s = std::round(w * 0.24f);
             return {{margin, h - margin - s}, {margin + s, h - margin}};
         }
         case AdPanel::ConsentBanner: {
-            float bottom = (IsOpen(AdPanel::Banner) ? bannerHeight_ : 0.0f) + margin;
+            float bottom = (bannerOpen ? bannerHeight : 0.0f) + margin;
             return {{margin, bottom}, {w - margin, bottom + std::round(h * 0.13f)}};
         }
         case AdPanel::ConsentSettings:
@@ -158,6 +163,14 @@ std::vector<AdPanel> ScreenAdPresenter::TakeCloseRequests(double now) {
         if (PanelBox(panel, w, h).Contains(p)) return {};
     }
     return {};
+}
+
+bool ScreenAdPresenter::BlocksPointer(const Vec2& p) const {
+    float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+    for (AdPanel panel : kTopDown) {
+        if (IsOpen(panel) && PanelBox(panel, w, h).Contains(p)) return true;
+    }
+    return false;
 }
 
 void ScreenAdPresenter::CollectUi(std::vector<const UiDrawList*>& out) {

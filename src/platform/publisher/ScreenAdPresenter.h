@@ -38,10 +38,16 @@ public:
     std::vector<AdPanel> TakeCloseRequests(double now) override;
 
     void CollectUi(std::vector<const UiDrawList*>& out) override;
+    int uiSortingOrder() const override { return kSortingOrder; }
+    // Any open panel takes the presses on it: no tap reaches the game through an advert.
+    bool BlocksPointer(const Vec2& screen) const override;
 
     // Where a panel and its close button sit on a screen of that size (pixels, origin bottom
     // left); a panel without a close button gives an empty box.
     Box PanelBox(AdPanel panel, float width, float height) const;
+    // The same for any presenter: the panels' geometry given the banner's height and state.
+    static Box PanelBoxFor(AdPanel panel, float width, float height, float bannerHeight,
+                           bool bannerOpen);
     Box CloseBox(AdPanel panel, float width, float height) const;
 
     // Every label the last collected frame drew, bottom panel first.

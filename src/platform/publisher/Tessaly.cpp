@@ -108,6 +108,11 @@ void Tessaly::HideBanner() {
     if (auto* s = Get("HideBanner")) s->HideBanner();
 }
 
+float Tessaly::ConsentBannerTop() {
+    // Asked every frame: no warning when nothing is installed.
+    return installed_ ? installed_->ConsentBannerTop() : 0.0f;
+}
+
 void Tessaly::AdsManager::HideBanner() {
     if (auto* s = Get("AdsManager.HideBanner")) s->HideBanner();
 }

@@ -65,6 +65,9 @@ public:
     // Called back with the banner's height in screen pixels once it is displayed.
     static void ShowBanner(HeightCallback onBannerDisplayed);
     static void HideBanner();
+    // Not one of the publisher's calls: how far up (screen pixels) the consent banner reaches
+    // while it is up, 0 otherwise, so the game's interface can keep clear of it.
+    static float ConsentBannerTop();
 
     class AdsManager {
     public:

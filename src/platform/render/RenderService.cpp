@@ -148,12 +148,10 @@ void RenderService::Render() {
         RenderCamera(*c);
 
     uiScratch_.clear();
-    for (UiDrawSource* source : UiDrawSource::All())
+    // The order pointer hits use too, so what is drawn on top takes the tap.
+    for (UiDrawSource* source : UiDrawSource::InDrawOrder())
         source->CollectUi(uiScratch_);
     uiScratch_.erase(std::remove(uiScratch_.begin(), uiScratch_.end(), nullptr), uiScratch_.end());
-    std::stable_sort(
-        uiScratch_.begin(), uiScratch_.end(),
-        [](const UiDrawList* a, const UiDrawList* b) { return a->sortingOrder < b->sortingOrder; });
     backend_->DrawUi(uiScratch_, Screen::width(), Screen::height(), current_);
     backend_->EndFrame();
     last_ = current_;

@@ -19,6 +19,7 @@ std::vector<Canvas*> Canvas::enabled_;
 void Canvas::Reflect(Reflector<Canvas>& r) {
     r.Field("renderMode", &Canvas::renderMode);
     r.Field("sortingOrder", &Canvas::sortingOrder);
+    r.Field("overrideSorting", &Canvas::overrideSorting);
 }
 
 Vec2 Canvas::screenSize() {
@@ -44,11 +45,29 @@ float Canvas::scaleFactor() const {
     return scaler ? scaler->ComputeScale(screenSize()) : 1.0f;
 }
 
+namespace {
+Canvas* ParentCanvas(const Canvas& canvas) {
+    Transform* p = canvas.transform()->parent();
+    return p ? p->gameObject()->GetComponentInParent<Canvas>() : nullptr;
+}
+}  // namespace
+
+int Canvas::uiSortingOrder() const {
+    if (overrideSorting) return sortingOrder;
+    Canvas* parent = ParentCanvas(*this);
+    return parent ? parent->uiSortingOrder() : sortingOrder;
+}
+
+const UiDrawSource* Canvas::uiParentSource() const {
+    return overrideSorting ? nullptr : ParentCanvas(*this);
+}
+
 void Canvas::Awake() {
     if (!GetComponent<RectTransform>()) gameObject()->AddComponent<RectTransform>();
 }
 
 void Canvas::OnEnable() {
+    UiEventSystem::Get();
     enabled_.push_back(this);
     UiDrawSource::Register(this);
 }
@@ -56,11 +75,9 @@ void Canvas::OnEnable() {
 void Canvas::OnDisable() {
     UiDrawSource::Unregister(this);
     enabled_.erase(std::remove(enabled_.begin(), enabled_.end(), this), enabled_.end());
-    if (enabled_.empty()) UiEventSystem::Reset();
-}
-
-void Canvas::Update() {
-    UiEventSystem::Process();
+    if (enabled_.empty()) {
+        if (UiEventSystem* events = UiEventSystem::Find()) events->Reset();
+    }
 }
 
 namespace {
@@ -125,7 +142,7 @@ void Canvas::Raycast(const Vec2& screen, std::vector<Graphic*>& hits) {
 const UiDrawList& Canvas::BuildDrawList() {
     rootCanvas()->RebuildLayout();
     drawList_.Clear();
-    drawList_.sortingOrder = sortingOrder;
+    drawList_.sortingOrder = uiSortingOrder();
     UiBuildContext ctx;
     ctx.scaleFactor = scaleFactor();
     VisitGraphics([&](Graphic* g) { g->Populate(drawList_, ctx); });

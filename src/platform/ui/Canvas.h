@@ -17,7 +17,10 @@ class Reflector;
 // above it) covers the screen: its Transform sits at the screen centre with the scaler's
 // scale, so the world positions of everything under it are screen pixels (origin bottom
 // left) and local units are reference pixels. A canvas nested in another keeps its parent's
-// placement but draws as a list of its own, with its own sorting order.
+// placement but draws as a list of its own: right after its parent canvas, on its parent's
+// sorting order, unless `overrideSorting` gives it its own `sortingOrder`. Drawing and pointer
+// hits share that order (UiDrawSource::InDrawOrder): equal orders put the canvas enabled
+// later on top.
 //
 // Each frame the canvas re-applies the layout of its tree, then appends the graphics of
 // active objects in tree order (parent before children, children by sibling order) to its
@@ -32,6 +35,8 @@ public:
 
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
     int sortingOrder = 0;
+    // Nested canvases only: sort on this canvas's own order instead of its parent's.
+    bool overrideSorting = false;
 
     bool isRootCanvas() const;
     Canvas* rootCanvas();
@@ -43,7 +48,6 @@ public:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
-    void Update() override;
 
     void RebuildLayout();
     // Appends, in draw order, the raycast targets of this canvas under the point.
@@ -51,6 +55,8 @@ public:
     // Rebuilds the draw list now (the renderer does it through CollectUi).
     const UiDrawList& BuildDrawList();
     void CollectUi(std::vector<const UiDrawList*>& out) override;
+    int uiSortingOrder() const override;
+    const UiDrawSource* uiParentSource() const override;
 
     // Enabled canvases in the order they were enabled.
     static const std::vector<Canvas*>& enabledCanvases() { return enabled_; }

@@ -24,7 +24,9 @@ Selectable::SelectionState Selectable::currentState() const {
     if (!IsInteractable()) return SelectionState::Disabled;
     if (pointerDown_ && pointerInside_) return SelectionState::Pressed;
     if (pointerInside_) return SelectionState::Highlighted;
-    if (UiEventSystem::selectedObject() == gameObject()) return SelectionState::Selected;
+    if (UiEventSystem* events = UiEventSystem::Find();
+        events && events->selectedObject() == gameObject())
+        return SelectionState::Selected;
     return SelectionState::Normal;
 }
 

@@ -1,43 +1,34 @@
 #include "platform/ui/UiEventSystem.h"
 
-#include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Input.h"
-#include "platform/core/Time.h"
+#include "platform/render/UiDrawSource.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
 
 namespace pg {
 
-const Engine* UiEventSystem::engine_ = nullptr;
-uint64_t UiEventSystem::lastFrame_ = 0;
-Ref<GameObject> UiEventSystem::pressed_;
-Ref<GameObject> UiEventSystem::hovered_;
-Ref<GameObject> UiEventSystem::selected_;
-Vec2 UiEventSystem::lastPosition_{0.0f};
-Vec2 UiEventSystem::pressPosition_{0.0f};
-bool UiEventSystem::overUi_ = false;
+UiEventSystem* UiEventSystem::Find() {
+    return Engine::instance ? Engine::instance->GetService<UiEventSystem>() : nullptr;
+}
+
+UiEventSystem* UiEventSystem::Get() {
+    if (!Engine::instance) return nullptr;
+    if (UiEventSystem* existing = Find()) return existing;
+    return Engine::instance->AddService(std::make_unique<UiEventSystem>());
+}
 
 void UiEventSystem::Reset() {
-    engine_ = nullptr;
-    lastFrame_ = 0;
     pressed_ = nullptr;
     hovered_ = nullptr;
     selected_ = nullptr;
     lastPosition_ = pressPosition_ = Vec2(0.0f);
     overUi_ = false;
-}
-
-void UiEventSystem::SetSelected(GameObject* object) {
-    selected_ = object;
-}
-
-bool UiEventSystem::IsPointerOverUi() {
-    return overUi_;
 }
 
 namespace {
@@ -49,26 +40,28 @@ bool HasHandler(const GameObject* go) {
 }
 }  // namespace
 
-GameObject* UiEventSystem::RaycastTarget(const Vec2& screen, Graphic** hitGraphic) {
-    std::vector<Canvas*> canvases = Canvas::enabledCanvases();
-    // Stable: among equal sorting orders the canvas enabled later draws later, so it is on top.
-    std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
-        return a->sortingOrder > b->sortingOrder;
-    });
+GameObject* UiEventSystem::RaycastTarget(const Vec2& screen, bool* blocked) const {
+    if (blocked) *blocked = false;
+    const std::vector<UiDrawSource*> order = UiDrawSource::InDrawOrder();
     std::vector<Graphic*> hits;
-    for (Canvas* canvas : canvases) {
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        auto* canvas = dynamic_cast<Canvas*>(*it);
+        if (!canvas) {
+            if (!(*it)->BlocksPointer(screen)) continue;
+            if (blocked) *blocked = true;
+            return nullptr;
+        }
+        if (!canvas->isActiveAndEnabled()) continue;
         hits.clear();
         canvas->Raycast(screen, hits);
         if (hits.empty()) continue;
-        Graphic* top = hits.back();
-        if (hitGraphic) *hitGraphic = top;
-        for (Transform* t = top->transform(); t; t = t->parent()) {
+        if (blocked) *blocked = true;
+        for (Transform* t = hits.back()->transform(); t; t = t->parent()) {
             if (HasHandler(t->gameObject())) return t->gameObject();
         }
         // A target without a handler still blocks what lies beneath it.
         return nullptr;
     }
-    if (hitGraphic) *hitGraphic = nullptr;
     return nullptr;
 }
 
@@ -87,15 +80,6 @@ void UiEventSystem::Send(GameObject* target, Fn&& fn) {
 }
 
 void UiEventSystem::Process() {
-    Engine* engine = Engine::instance;
-    if (engine != engine_) {
-        Reset();
-        engine_ = engine;
-    }
-    uint64_t frame = Time::frameCount();
-    if (frame == lastFrame_) return;
-    lastFrame_ = frame;
-
     for (Canvas* canvas : Canvas::enabledCanvases())
         canvas->RebuildLayout();
 
@@ -110,9 +94,9 @@ void UiEventSystem::Process() {
     const bool moved = e.delta != Vec2(0.0f);
     lastPosition_ = pos;
 
-    Graphic* hitGraphic = nullptr;
-    GameObject* hit = RaycastTarget(pos, &hitGraphic);
-    overUi_ = hitGraphic != nullptr;
+    bool blocked = false;
+    GameObject* hit = RaycastTarget(pos, &blocked);
+    overUi_ = blocked;
 
     auto setHover = [&](GameObject* next) {
         GameObject* prev = hovered_.get();

@@ -1,51 +1,59 @@
 #pragma once
-#include <cstdint>
 
+#include "platform/core/EngineService.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/ui/PointerHandler.h"
 
 namespace pg {
 
-class Engine;
 class GameObject;
 class Graphic;
 
-// Turns the frame's pointer state (core Input) into UI events. The first enabled canvas to
-// update in a frame runs it, so it happens in the Update stage without a service of its own.
+// Turns the frame's pointer state (core Input) into UI events, as the engine's "ui events"
+// stage: right after input and scene loads, before any Start or Update, so every component
+// of the frame sees the same hover, press and "over UI" answer. The first canvas to be
+// enabled adds the service to its engine; its state lives here, one pointer per engine.
 //
-// Per frame: the topmost raycast target under the pointer (highest canvas sorting order,
-// then the last drawn) decides the hit object; enter/exit follow it while the pointer is
-// held or the mouse moves, down goes to it, drag goes to the pressed object while the
-// pointer moves, up goes to the pressed object and click only when the release lands on
-// that same object. State is static because there is one pointer; it resets when the last
-// canvas goes away or another engine takes over.
-class UiEventSystem {
+// Per frame: the topmost draw source under the pointer, in the renderer's own draw order
+// (UiDrawSource::InDrawOrder, walked from the top), decides: over a canvas, its last-drawn
+// raycast target gives the hit object; over an advert panel the press stops there. Enter/exit
+// follow the hit while the pointer is held or the mouse moves, down goes to it, drag goes to
+// the pressed object while the pointer moves, up goes to the pressed object and click only
+// when the release lands on that same object.
+class UiEventSystem : public EngineService {
 public:
-    static void Process();
+    // The engine's event system, added on first use (null without an engine).
+    static UiEventSystem* Get();
+    // The engine's event system if it has one yet.
+    static UiEventSystem* Find();
+
+    const char* serviceName() const override { return "ui events"; }
+    void DispatchUiEvents() override { Process(); }
+
+    void Process();
     // The object that takes events at a screen point (null over no raycast target).
-    static GameObject* RaycastTarget(const Vec2& screen, Graphic** hitGraphic = nullptr);
-    // True while the pointer is over a raycast target: game code ignores such touches.
-    static bool IsPointerOverUi();
-    static GameObject* pressedObject() { return pressed_.get(); }
-    static GameObject* hoveredObject() { return hovered_.get(); }
+    GameObject* RaycastTarget(const Vec2& screen, bool* blocked = nullptr) const;
+    // True while the pointer is over a raycast target or an advert panel: game code ignores
+    // such touches.
+    bool IsPointerOverUi() const { return overUi_; }
+    GameObject* pressedObject() const { return pressed_.get(); }
+    GameObject* hoveredObject() const { return hovered_.get(); }
     // The selectable pressed last, until a press lands elsewhere.
-    static GameObject* selectedObject() { return selected_.get(); }
-    static void SetSelected(GameObject* object);
-    static void Reset();
+    GameObject* selectedObject() const { return selected_.get(); }
+    void SetSelected(GameObject* object) { selected_ = object; }
+    void Reset();
 
 private:
     template <class Fn>
     static void Send(GameObject* target, Fn&& fn);
 
-    static const Engine* engine_;
-    static uint64_t lastFrame_;
-    static Ref<GameObject> pressed_;
-    static Ref<GameObject> hovered_;
-    static Ref<GameObject> selected_;
-    static Vec2 lastPosition_;
-    static Vec2 pressPosition_;
-    static bool overUi_;
+    Ref<GameObject> pressed_;
+    Ref<GameObject> hovered_;
+    Ref<GameObject> selected_;
+    Vec2 lastPosition_{0.0f};
+    Vec2 pressPosition_{0.0f};
+    bool overUi_ = false;
 };
 
 }  // namespace pg

@@ -1,0 +1,20 @@
+#pragma once
+#include "platform/core/Core.h"
+
+namespace pg {
+
+// Keeps a stretched rectangle clear of the advert banner (its height as the facade's banner
+// callback reported it to AdManager) and, while it is up, of the consent banner: the
+// rectangle's bottom edge sits above whichever reaches higher. Offers and buttons placed
+// inside it are never covered.
+class AdSafeArea : public Component {
+    PG_COMPONENT(AdSafeArea)
+public:
+    static void Reflect(Reflector<AdSafeArea>& r);
+
+    void Update() override;
+    // Screen pixels from the bottom edge that the publisher's panels cover now.
+    static float CoveredBottom();
+};
+
+}  // namespace pg
