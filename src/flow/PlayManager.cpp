@@ -127,9 +127,7 @@ Button* PlayManager::NearestHandle(const Vec2& pointer, PlayerController** owner
         for (const PlayerController::Handle& h : pc->allHandles) {
             Button* b = h.button.get();
             if (!b) continue;
-            // Handle buttons sit on a screen-space overlay, so world x and y are pixels.
-            Vec3 p = b->transform()->position();
-            float d = glm::length(Vec2(p.x, p.y) - pointer);
+            float d = glm::length(PlayerController::ButtonScreenPoint(h) - pointer);
             if (d < best) {
                 best = d;
                 chosen = b;

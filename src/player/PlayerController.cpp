@@ -19,6 +19,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "player/DragMapping.h"
 #include "player/JointLocker.h"
 #include "player/Ragdoll.h"
 #include "progress/ScoreManager.h"
@@ -35,18 +36,6 @@ std::string VecText(const Vec3& v) {
     std::ostringstream s;
     s << "(" << v.x << ", " << v.y << ", " << v.z << ")";
     return s.str();
-}
-
-// Puts a UI rectangle's pivot on a screen point and keeps its layout in agreement, so the
-// canvas's next layout pass leaves it there.
-void PlaceOnScreen(Transform* t, const Vec3& screen) {
-    t->SetPosition(screen);
-    auto* rt = t->gameObject()->GetComponent<RectTransform>();
-    if (!rt || !rt->parentRectTransform()) return;
-    Rect pr = rt->parentRect();
-    Vec2 anchorPoint = rt->anchorMin + (rt->anchorMax - rt->anchorMin) * rt->pivot;
-    Vec3 local = t->localPosition();
-    rt->anchoredPosition = Vec2(local) - (pr.min() + pr.size() * anchorPoint);
 }
 
 SoftJointLimit Limit(float angle) {
@@ -291,9 +280,7 @@ void PlayerController::UpdateSelectedHandle() {
     const Handle* h = selected();
     if (!h || !mainCamera) return;
     bool isRoot = selectedHandle == static_cast<int>(allHandles.size()) - 1;
-    Vec2 pointer = Input::PointerPosition();
-    Vec3 p = Vec3(pointer, 0.0f) + mobileScreenPosOffset;
-    Vec3 w = mainCamera->ScreenToWorldPoint(Vec3(p.x, p.y, -mainCamera->transform()->position().z));
+    Vec3 w = DragMapping::PointerToWorld(*mainCamera, Input::PointerPosition());
     float y = std::clamp(w.y, groundHeight, ceilingHeight);
     if (isRoot) {
         if (rootHandle.target && rootHandle.bodyPart) {
@@ -327,9 +314,20 @@ void PlayerController::UpdateButtonPositions() {
     if (!mainCamera) return;
     for (const Handle& h : allHandles) {
         if (!h.button || !h.bodyPart) continue;
-        PlaceOnScreen(h.button->transform(),
-                      mainCamera->WorldToScreenPoint(h.bodyPart->position()));
+        Vec2 screen(mainCamera->WorldToScreenPoint(h.bodyPart->position()));
+        if (auto* rt = h.button->GetComponent<RectTransform>()) {
+            rt->SetScreenPosition(screen);
+        } else {
+            h.button->transform()->SetPosition(Vec3(screen, 0.0f));
+        }
     }
+}
+
+Vec2 PlayerController::ButtonScreenPoint(const Handle& h) {
+    Button* b = h.button.get();
+    if (!b) return Vec2(0.0f);
+    auto* rt = b->GetComponent<RectTransform>();
+    return rt ? rt->screenPosition() : Vec2(b->transform()->position());
 }
 
 void PlayerController::ShowHandles() {

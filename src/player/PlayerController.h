@@ -63,6 +63,8 @@ public:
     void OnPoseImageTaken();
     void StartPose();
     void UpdateButtonPositions();
+    // Where a handle's button sits in screen pixels (the point picking measures from).
+    static Vec2 ButtonScreenPoint(const Handle& h);
     void ShowHandles();
     void HideHandles();
     void SetVisible(bool visible);

@@ -16,6 +16,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiEventSystem.h"
+#include "player/DragMapping.h"
 #include "player/PlayerController.h"
 #include "progress/ScoreManager.h"
 
@@ -41,31 +42,6 @@ constexpr float kLifted = 0.1f;
 
 PlayManager* Play() {
     return PlayManager::instance;
-}
-
-// The finger position whose drag maps onto the x and y of `world`: the drag reads the point
-// 100 pixels above the finger on the plane z = 0, so project and step back (the mapping is
-// affine in the screen point; a few Newton steps absorb a tilted camera).
-Vec2 FingerFor(const Camera& cam, const Vec3& world) {
-    auto mapped = [&](Vec2 f) {
-        Vec2 p = f + Vec2(PlayerController::mobileScreenPosOffset);
-        return Vec2(cam.ScreenToWorldPoint(Vec3(p, -cam.transform()->position().z)));
-    };
-    Vec3 s = cam.WorldToScreenPoint(Vec3(world.x, world.y, 0.0f));
-    Vec2 f = Vec2(s) - Vec2(PlayerController::mobileScreenPosOffset);
-    for (int i = 0; i < 3; ++i) {
-        Vec2 e = mapped(f) - Vec2(world);
-        Vec2 dx = mapped(f + Vec2(1, 0)) - mapped(f);
-        Vec2 dy = mapped(f + Vec2(0, 1)) - mapped(f);
-        glm::mat2 j(dx, dy);
-        if (std::abs(glm::determinant(j)) < 1e-12f) break;
-        f -= glm::inverse(j) * e;
-    }
-    return f;
-}
-
-Vec2 ButtonPoint(const PlayerController::Handle& h) {
-    return Vec2(h.button->transform()->position());
 }
 
 }  // namespace
@@ -103,6 +79,11 @@ void Autoplay::StepUntil(const std::function<bool()>& done, long limit, const ch
         if (i >= limit) throw LevelFailed(reason);
         Step();
     }
+}
+
+PlayManager& Autoplay::LivePlay() {
+    if (!Play()) throw LevelFailed("the game scene went away");
+    return *Play();
 }
 
 void Autoplay::Pointer(int kind, Vec2 at) {
@@ -160,27 +141,27 @@ Autoplay::Result Autoplay::PlayLevel(int level) {
         Step(4);
         if (options_.onInteractive) options_.onInteractive();
 
-        GameController* gc = GameController::instance;
-        GameObject* playButton = GameObject::Find("Play Button");
-        if (!Tap(playButton, "play button", result) || !Play()->gameStarted) {
+        Ref<GameController> gc = GameController::instance;
+        if (!Tap(GameObject::Find("Play Button"), "play button", result) ||
+            !LivePlay().gameStarted) {
             result.notes.push_back("the play button could not be tapped; started with Play()");
-            if (gc) gc->Play();
+            if (GameController* controller = gc.get()) controller->Play();
             Step();
         }
-        if (!Play()->gameStarted) throw LevelFailed("not started");
+        if (!LivePlay().gameStarted) throw LevelFailed("not started");
 
         PoseAll(result);
         result.accuracy = LevelAccuracy();
         result.stars = ScoreManager::instance ? ScoreManager::instance->starsEarned : 0;
 
         // The finish button is revealed by an animation; give it time to come in.
-        GameObject* finish = Play()->finishButton.get();
+        Ref<GameObject> finish = LivePlay().finishButton;
         if (!ScoreManager::instance || !ScoreManager::instance->finishButton)
             throw LevelFailed("no finish button (pose too far off)");
         Step(45);
         if (!Tap(finish, "finish button", result)) {
             result.notes.push_back("the finish button could not be tapped; called FinishPose()");
-            Play()->FinishPose();
+            LivePlay().FinishPose();
         }
         StepUntil(
             [] {
@@ -220,7 +201,8 @@ std::string Autoplay::DeathReason() const {
 
 // A tap where the button is on top and as far from every handle button as it can be, so the
 // handle picking (which runs on every touch) leaves the pose alone.
-bool Autoplay::Tap(GameObject* button, const char* what, Result& result) {
+bool Autoplay::Tap(const Ref<GameObject>& target, const char* what, Result& result) {
+    GameObject* button = target.get();
     auto* rect = button ? button->GetComponent<RectTransform>() : nullptr;
     if (!rect || !button->activeInHierarchy()) return false;
     Vec2 c[4];
@@ -234,11 +216,13 @@ bool Autoplay::Tap(GameObject* button, const char* what, Result& result) {
             UiEventSystem* events = UiEventSystem::Find();
             if (!events || events->RaycastTarget(p) != button) continue;
             float clearance = 1e9f;
-            for (const Ref<PlayerController>& ref : Play()->playerControllers) {
+            for (const Ref<PlayerController>& ref : LivePlay().playerControllers) {
                 if (PlayerController* pc = ref.get()) {
                     for (const auto& h : pc->allHandles) {
                         if (h.button && h.button->gameObject()->activeInHierarchy())
-                            clearance = std::min(clearance, glm::distance(ButtonPoint(h), p));
+                            clearance =
+                                std::min(clearance,
+                                         glm::distance(PlayerController::ButtonScreenPoint(h), p));
                     }
                 }
             }
@@ -267,7 +251,7 @@ Vec3 Autoplay::BoneOf(PlayerController* pc, size_t index) const {
 // Where the handle's body part belongs now: the hips at their pictured place (the pair's
 // spacing is part of the goal), every other part at the root plus its pictured offset.
 Vec3 Autoplay::GoalOf(PlayerController* pc, size_t index) const {
-    const auto& list = Play()->playerControllers;
+    const auto& list = LivePlay().playerControllers;
     size_t c = std::find(list.begin(), list.end(), Ref<PlayerController>(pc)) - list.begin();
     const Goal& g = goals_.at(c);
     if (index + 1 == pc->allHandles.size()) return g.bodyParts.at(index);
@@ -300,8 +284,10 @@ int Autoplay::WorstLimb(const std::vector<Item>& order, const std::vector<size_t
     float worstDistance = -1.0f;
     for (size_t k : limbs) {
         const Item& it = order[k];
-        bool stands = IsStandingFoot(it.pc, it.index);
-        float d = glm::length(Vec2(GoalOf(it.pc, it.index) - BoneOf(it.pc, it.index)));
+        PlayerController* pc = it.pc.get();
+        if (!pc) continue;
+        bool stands = IsStandingFoot(pc, it.index);
+        float d = glm::length(Vec2(GoalOf(pc, it.index) - BoneOf(pc, it.index)));
         if (stands < worstStands) continue;
         if (stands > worstStands || d > worstDistance) {
             worst = static_cast<int>(k);
@@ -316,50 +302,70 @@ float Autoplay::LevelAccuracy() const {
     return ScoreManager::instance ? ScoreManager::instance->accuracy : 0.0f;
 }
 
+// The drag's objects this frame. A reload takes them away mid-drag: the finger comes up
+// where it is and the attempt ends there.
+Autoplay::Dragged Autoplay::Resolve(const Item& item, Vec2 finger) {
+    Dragged d;
+    d.pc = item.pc.get();
+    if (d.pc && item.index < d.pc->allHandles.size()) {
+        d.camera = d.pc->mainCamera;
+        d.bone = d.pc->allHandles[item.index].bodyPart.get();
+    }
+    if (d.pc && d.camera && d.bone) return d;
+    Pointer(static_cast<int>(PointerEvent::Kind::Up), finger);
+    Step();
+    throw LevelFailed("the character went away during a drag");
+}
+
 // Drags one handle from its button toward `aim` and, with `correct`, keeps the finger down
 // while it walks the target until the bone sits on its goal: the IK bends toward the target
 // but a limb at its reach or the head's short solver can stop short. Returns the bone's
 // remaining distance from the goal in the drag plane.
-float Autoplay::DragHandle(PlayerController* pc, size_t index, const Vec3& aim, bool correct) {
-    const PlayerController::Handle& h = pc->allHandles[index];
-    Camera* cam = pc->mainCamera;
-    if (!h.button || !h.bodyPart || !cam) return 0.0f;
-    Vec2 from = ButtonPoint(h);
-    Pointer(static_cast<int>(PointerEvent::Kind::Down), from);
+float Autoplay::DragHandle(const Item& item, const Vec3& aim, bool correct) {
+    const size_t index = item.index;
+    {
+        PlayerController* pc = item.pc.get();
+        if (!pc || index >= pc->allHandles.size()) return 0.0f;
+        const PlayerController::Handle& h = pc->allHandles[index];
+        if (!h.button || !h.bodyPart || !pc->mainCamera) return 0.0f;
+    }
+    Vec2 finger = PlayerController::ButtonScreenPoint(item.pc->allHandles[index]);
+    const Vec2 from = finger;
+    Pointer(static_cast<int>(PointerEvent::Kind::Down), finger);
     Step();
-    if (pc->selectedHandle != static_cast<int>(index)) {
-        Pointer(static_cast<int>(PointerEvent::Kind::Up), from);
+    Dragged d = Resolve(item, finger);
+    if (d.pc->selectedHandle != static_cast<int>(index)) {
+        Pointer(static_cast<int>(PointerEvent::Kind::Up), finger);
         Step(2);
         return -1.0f;
     }
+    auto move = [&](Vec2 to) {
+        finger = to;
+        Pointer(static_cast<int>(PointerEvent::Kind::Move), finger);
+        Step();
+        d = Resolve(item, finger);
+    };
     // The root drag puts the hips under the finger; a limb drag puts the target there, and
     // the bone follows it through the IK.
     Vec3 point = aim;
-    Vec2 to = FingerFor(*cam, point);
-    for (int i = 1; i <= kDragFrames; ++i) {
-        Pointer(static_cast<int>(PointerEvent::Kind::Move),
-                from + (to - from) * (static_cast<float>(i) / kDragFrames));
-        Step();
-    }
-    auto planeError = [&] {
-        Vec3 goal = GoalOf(pc, index);
-        Vec3 bone = h.bodyPart->position();
-        return Vec2(goal - bone);
-    };
+    Vec2 to = DragMapping::WorldToPointer(*d.camera, point);
+    for (int i = 1; i <= kDragFrames; ++i)
+        move(from + (to - from) * (static_cast<float>(i) / kDragFrames));
+    auto planeError = [&] { return Vec2(GoalOf(d.pc, index) - d.bone->position()); };
     Vec2 err = planeError();
     if (correct) {
         float best = glm::length(err);
         int stale = 0;
-        Vec3 last = h.bodyPart->position();
+        Vec3 last = d.bone->position();
         for (int i = 0; i < kCorrectionFrames; ++i) {
-            Vec3 now = h.bodyPart->position();
+            Vec3 now = d.bone->position();
             bool settled = i > 0 && glm::distance(now, last) < kSettled;
             last = now;
             if (settled && glm::length(err) <= kOnGoal) break;
             // Walk the target only once the bone has stopped following it: the head's solver
             // takes a few frames, and pushing while it still moves overshoots.
             if (settled) {
-                Vec3 goal = GoalOf(pc, index);
+                Vec3 goal = GoalOf(d.pc, index);
                 point += Vec3(err, 0.0f);
                 // A goal the limb cannot reach would pull the target away for good.
                 Vec2 drift = Vec2(point - goal);
@@ -367,9 +373,11 @@ float Autoplay::DragHandle(PlayerController* pc, size_t index, const Vec3& aim, 
                     point = goal + Vec3(glm::normalize(drift) * 0.5f, 0.0f);
                 point.y = std::clamp(point.y, PlayerController::groundHeight,
                                      PlayerController::ceilingHeight);
-                Pointer(static_cast<int>(PointerEvent::Kind::Move), FingerFor(*cam, point));
+                move(DragMapping::WorldToPointer(*d.camera, point));
+            } else {
+                Step();
+                d = Resolve(item, finger);
             }
-            Step();
             err = planeError();
             float e = glm::length(err);
             if (e < best - 1e-4f) {
@@ -383,47 +391,59 @@ float Autoplay::DragHandle(PlayerController* pc, size_t index, const Vec3& aim, 
     // The drag step measures the bones the IK solved a frame earlier: hold still until the
     // accuracy has seen where they came to rest.
     Step(2);
-    Pointer(static_cast<int>(PointerEvent::Kind::Up), FingerFor(*cam, point));
+    d = Resolve(item, finger);
+    finger = DragMapping::WorldToPointer(*d.camera, point);
+    Pointer(static_cast<int>(PointerEvent::Kind::Up), finger);
     Step(2);
+    d = Resolve(item, finger);
     return glm::length(planeError());
 }
 
 void Autoplay::PoseAll(Result& result) {
-    PlayManager* pm = Play();
+    const std::vector<Ref<PlayerController>> characters = LivePlay().playerControllers;
+    auto isRoot = [](const Item& it) {
+        PlayerController* pc = it.pc.get();
+        return pc && it.index + 1 == pc->allHandles.size();
+    };
     // Hips first: moving them carries the limb targets along.
     std::vector<Item> order;
-    for (const Ref<PlayerController>& ref : pm->playerControllers) {
+    for (const Ref<PlayerController>& ref : characters) {
         if (PlayerController* pc = ref.get(); pc && !pc->allHandles.empty())
-            order.push_back({pc, pc->allHandles.size() - 1});
+            order.push_back({ref, pc->allHandles.size() - 1});
     }
-    for (const Ref<PlayerController>& ref : pm->playerControllers) {
+    for (const Ref<PlayerController>& ref : characters) {
         if (PlayerController* pc = ref.get()) {
             for (size_t i = 0; i + 1 < pc->allHandles.size(); ++i)
-                order.push_back({pc, i});
+                order.push_back({ref, i});
         }
     }
+    // The goal of a handle, for a character still there (a drag ends the attempt otherwise).
+    auto goalOf = [this](const Item& it) {
+        PlayerController* pc = it.pc.get();
+        if (!pc) throw LevelFailed("the character went away during a drag");
+        return GoalOf(pc, it.index);
+    };
 
     // Sloppy: once the hips are placed, the limb the careless player gets worst is only
     // brought half-way.
     int sloppy = -1;
     if (options_.sloppy) {
         for (const Item& it : order) {
-            if (it.index + 1 == it.pc->allHandles.size())
-                DragHandle(it.pc, it.index, GoalOf(it.pc, it.index), true);
+            if (isRoot(it)) DragHandle(it, goalOf(it), true);
         }
         std::vector<size_t> limbs;
         for (size_t k = 0; k < order.size(); ++k) {
-            if (order[k].index + 1 != order[k].pc->allHandles.size()) limbs.push_back(k);
+            if (!isRoot(order[k])) limbs.push_back(k);
         }
         sloppy = WorstLimb(order, limbs);
         if (sloppy >= 0) {
             const Item& it = order[sloppy];
-            Vec3 bone = BoneOf(it.pc, it.index);
-            Vec3 half = bone + (GoalOf(it.pc, it.index) - bone) * 0.5f;
-            DragHandle(it.pc, it.index, half, false);
-            result.notes.push_back(
-                "sloppy: " + it.pc->allHandles[it.index].bodyPart->gameObject()->name() + " of " +
-                it.pc->gameObject()->name() + " left half-way");
+            Vec3 bone = BoneOf(it.pc.get(), it.index);
+            Vec3 half = bone + (goalOf(it) - bone) * 0.5f;
+            std::string part = it.pc->allHandles[it.index].bodyPart->gameObject()->name() + " of " +
+                               it.pc->gameObject()->name();
+            DragHandle(it, half, false);
+            result.notes.push_back("sloppy: " + part + " left half-way");
         }
     }
 
@@ -432,7 +452,7 @@ void Autoplay::PoseAll(Result& result) {
         for (size_t k = 0; k < order.size(); ++k) {
             if (static_cast<int>(k) == sloppy) continue;
             const Item& it = order[k];
-            if (DragHandle(it.pc, it.index, GoalOf(it.pc, it.index), true) < 0.0f)
+            if (DragHandle(it, goalOf(it), true) < 0.0f)
                 result.notes.push_back("a drag picked another handle");
         }
         float acc = LevelAccuracy();

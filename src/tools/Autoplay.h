@@ -4,17 +4,22 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/core/Ref.h"
 
 namespace pg {
 
+class Camera;
 class Engine;
 class PlayManager;
 class PlayerController;
 class GameObject;
+class Transform;
 
 // Plays levels the way a player would: taps on the play button, drags every handle with
 // pointer events until the pose matches the picture, taps the finish button and waits for
-// the verdict. It runs the frames itself, on the headless runner's fixed step.
+// the verdict. It runs the frames itself, on the headless runner's fixed step. Any frame may
+// reload the scene, so nothing of the scene is kept across a frame but handles (Ref), which
+// are resolved again after it.
 class Autoplay {
 public:
     struct Options {
@@ -58,18 +63,27 @@ private:
     };
     // One handle of one character.
     struct Item {
-        PlayerController* pc;
+        Ref<PlayerController> pc;
         size_t index;
+    };
+    // What a drag works on, resolved for the current frame.
+    struct Dragged {
+        PlayerController* pc = nullptr;
+        Camera* camera = nullptr;
+        Transform* bone = nullptr;
     };
     class LevelFailed;
 
+    // The level's play manager; the attempt ends when the game scene is gone.
+    static PlayManager& LivePlay();
     void Step(int frames = 1);
     void StepUntil(const std::function<bool()>& done, long limit, const char* reason);
     void Boot();
     void Pointer(int kind, Vec2 at);
-    bool Tap(GameObject* button, const char* what, Result& result);
+    bool Tap(const Ref<GameObject>& button, const char* what, Result& result);
     void PoseAll(Result& result);
-    float DragHandle(PlayerController* pc, size_t index, const Vec3& aim, bool correct);
+    float DragHandle(const Item& item, const Vec3& aim, bool correct);
+    Dragged Resolve(const Item& item, Vec2 finger);
     Vec3 GoalOf(PlayerController* pc, size_t index) const;
     Vec3 BoneOf(PlayerController* pc, size_t index) const;
     bool IsStandingFoot(PlayerController* pc, size_t index) const;
@@ -82,7 +96,6 @@ private:
     bool booted_ = false;
     long frames_ = 0;
     long levelStart_ = 0;
-    std::vector<PlayerController*> characters_;
     std::vector<Goal> goals_;
 };
 

@@ -3,6 +3,7 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "player/PlayerController.h"
 #include "support/EngineTest.h"
 
@@ -121,8 +122,7 @@ TEST_F(PlayManagerTest, TheNearestHandleUnder100PixelsWinsAndTiesKeepTheEarlier)
     second->allHandles = {c};
     PlayManager* pm = PlayManager::instance;
     pm->playerControllers = {first, second};
-    Vec3 pa = button("A")->transform()->position();
-    Vec2 at(pa.x, pa.y);
+    Vec2 at = button("A")->GetComponent<RectTransform>()->screenPosition();
 
     PlayerController* owner = nullptr;
     EXPECT_EQ(pm->NearestHandle(at + Vec2(99.0f, 0.0f), &owner), button("A"));

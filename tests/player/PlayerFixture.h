@@ -12,6 +12,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
+#include "player/DragMapping.h"
 #include "player/PlayerController.h"
 #include "support/EngineTest.h"
 
@@ -33,31 +34,11 @@ protected:
         return go ? go->GetComponent<PlayerController>() : nullptr;
     }
 
-    // Screen point of a handle's button (its pixels on the overlay canvas).
     static Vec2 ButtonPoint(const PlayerController::Handle& h) {
-        return Vec2(h.button->transform()->position());
+        return PlayerController::ButtonScreenPoint(h);
     }
-
-    // Where the drag step maps a finger: 100 pixels higher, at the camera's depth to z = 0.
-    static Vec3 Mapped(Vec2 finger) {
-        Camera* cam = Camera::main();
-        Vec2 p = finger + Vec2(PlayerController::mobileScreenPosOffset);
-        return cam->ScreenToWorldPoint(Vec3(p, -cam->transform()->position().z));
-    }
-
-    // The finger position whose mapped point has the x and y of `world` (the mapping is
-    // affine in the screen point, so a few Newton steps settle it).
     static Vec2 FingerFor(const Vec3& world) {
-        Vec3 s = Camera::main()->WorldToScreenPoint(world);
-        Vec2 f = Vec2(s) - Vec2(PlayerController::mobileScreenPosOffset);
-        for (int i = 0; i < 3; ++i) {
-            Vec2 e = Vec2(Mapped(f)) - Vec2(world);
-            Vec2 dx = Vec2(Mapped(f + Vec2(1, 0))) - Vec2(Mapped(f));
-            Vec2 dy = Vec2(Mapped(f + Vec2(0, 1))) - Vec2(Mapped(f));
-            glm::mat2 j(dx, dy);
-            f -= glm::inverse(j) * e;
-        }
-        return f;
+        return DragMapping::WorldToPointer(*Camera::main(), world);
     }
 
     void Pointer(PointerEvent::Kind kind, Vec2 at) { engine->input().Queue({kind, at}); }

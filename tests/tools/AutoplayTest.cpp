@@ -12,7 +12,17 @@
 #include <string>
 #include <vector>
 
+#include "flow/PlayManager.h"
+#include "platform/app/CommandLine.h"
+#include "platform/core/Core.h"
+#include "platform/core/ProjectSettings.h"
 #include "platform/core/StoredSettings.h"
+#include "platform/publisher/PublisherSetup.h"
+#include "platform/render/NullRenderBackend.h"
+#include "platform/render/RenderService.h"
+#include "platform/render/Screen.h"
+#include "player/PlayerController.h"
+#include "tools/Autoplay.h"
 #include "tools/AutoplaySetup.h"
 
 namespace pg::test {
@@ -223,6 +233,47 @@ TEST_F(AutoplayTest, LevelOptionStartsTheGameThere) {
         StoredSettings settings(data);
         EXPECT_EQ(settings.GetInt("Level"), 9 + run);
     }
+}
+
+// The game scene reloads while a handle is held down: the drag ends with the finger lifted
+// and the attempt lost with its reason, and the next level plays as usual.
+TEST_F(AutoplayTest, ASceneReloadDuringADragEndsTheAttemptCleanly) {
+    std::vector<std::string> errors;
+    ASSERT_TRUE(ProjectSettings::Load(assets_->path(), errors));
+    Screen::SetSize(Screen::kDefaultWidth, Screen::kDefaultHeight);
+    EngineDesc desc;
+    desc.assetsRoot = assets_->path();
+    Engine engine(desc);
+    engine.AddService(std::make_unique<RenderService>(std::make_unique<NullRenderBackend>()));
+    ASSERT_EQ(PublisherSetup::Install(engine, CommandLine()), 0);
+    ASSERT_TRUE(engine.scenes().LoadBuildList());
+
+    int reloads = 0, dragFrames = 0;
+    Autoplay::Options options;
+    options.onFrame = [&](double) {
+        PlayManager* pm = PlayManager::instance;
+        if (!pm) return;
+        for (const Ref<PlayerController>& ref : pm->playerControllers) {
+            PlayerController* pc = ref.get();
+            if (!pc || pc->selectedHandle < 0) continue;
+            // A few frames into the first drag.
+            if (++dragFrames == 3 && reloads == 0) {
+                engine.scenes().LoadScene("Game Scene");
+                ++reloads;
+            }
+        }
+    };
+    Autoplay autoplay(engine, options);
+    Autoplay::Result cut = autoplay.PlayLevel(1);
+    EXPECT_EQ(reloads, 1);
+    EXPECT_FALSE(cut.won);
+    EXPECT_EQ(cut.reason, "the character went away during a drag") << cut.Line();
+    EXPECT_FALSE(Input::GetPointer()) << "the finger came up";
+
+    Autoplay::Result next = autoplay.PlayLevel(1);
+    EXPECT_TRUE(next.won) << next.Line();
+    EXPECT_EQ(next.stars, 3) << next.Line();
+    Screen::Reset();
 }
 
 TEST(AutoplayCommandLine, BadLevelRangesAreRejected) {

@@ -2,6 +2,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/PositionOwner.h"
 #include "platform/core/Reflector.h"
 #include "platform/core/Transform.h"
 
@@ -31,6 +32,7 @@ Component* GameObject::AddComponent(const TypeInfo& type) {
     Component* c = type.create();
     c->gameObject_ = this;
     components_.emplace_back(c);
+    if (auto* owner = dynamic_cast<PositionOwner*>(c)) transform_->positionOwner_ = owner;
     if (!dormant_ && activeInHierarchy_) {
         Engine::instance->AwakenComponent(c);
         if (c->enabled_ && !c->enableCalled_ && !c->markedForDestroy()) {
@@ -44,6 +46,8 @@ Component* GameObject::AddComponent(const TypeInfo& type) {
 void GameObject::RemoveComponent(Component* c) {
     for (auto it = components_.begin(); it != components_.end(); ++it) {
         if (it->get() == c) {
+            if (dynamic_cast<PositionOwner*>(c) == transform_->positionOwner_)
+                transform_->positionOwner_ = nullptr;
             components_.erase(it);
             return;
         }

@@ -4,6 +4,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/PositionOwner.h"
 #include "platform/core/Reflector.h"
 
 namespace pg {
@@ -48,6 +49,11 @@ Vec3 Transform::localEulerAngles() const {
 }
 
 void Transform::SetLocalPosition(const Vec3& p) {
+    SetLocalPositionFromOwner(p);
+    if (positionOwner_) positionOwner_->OnLocalPositionWritten(p);
+}
+
+void Transform::SetLocalPositionFromOwner(const Vec3& p) {
     localPosition_ = p;
     MarkStale();
 }

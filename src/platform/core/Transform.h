@@ -7,6 +7,8 @@
 
 namespace pg {
 
+class PositionOwner;
+
 // Placement of an object: local position, rotation and scale under its parent. World values
 // are derived and cached; a change marks this transform and every descendant stale (a stale
 // transform's descendants are always stale too, so marking stops at the first stale one).
@@ -19,6 +21,8 @@ public:
     Quat localRotation() const { return localRotation_; }
     Vec3 localScale() const { return localScale_; }
     Vec3 localEulerAngles() const;
+    // On an object whose position has an owner (a UI rectangle), position writes go through
+    // to the owner, so its layout keeps them.
     void SetLocalPosition(const Vec3& p);
     void SetLocalRotation(const Quat& q);
     void SetLocalScale(const Vec3& s);
@@ -72,6 +76,11 @@ public:
     // of the change counters up the chain (re-parenting jumps past the old sum).
     uint64_t version() const;
 
+    // The component that lays out this object's x and y, if any (set as it is added).
+    PositionOwner* positionOwner() const { return positionOwner_; }
+    // The owner's own write: stores the position without reporting it back.
+    void SetLocalPositionFromOwner(const Vec3& p);
+
 private:
     friend class GameObject;
     friend class Instantiator;
@@ -85,6 +94,7 @@ private:
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1.0f};
     Transform* parent_ = nullptr;
+    PositionOwner* positionOwner_ = nullptr;
     std::vector<Transform*> children_;
     mutable Mat4 world_{1.0f};
     mutable Quat worldRotation_{1, 0, 0, 0};

@@ -1,5 +1,7 @@
 #include "platform/ui/RectTransform.h"
 
+#include <cmath>
+
 #include "platform/core/GameObject.h"
 #include "platform/core/Reflector.h"
 #include "platform/core/Transform.h"
@@ -52,15 +54,78 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
     sizeDelta[i] = size - parentRect().size()[i] * (anchorMax[i] - anchorMin[i]);
 }
 
+// Where the pivot sits at anchored position zero, in the parent's local space (the origin
+// without a parent rectangle, where the Transform alone places the object).
+Vec2 RectTransform::AnchorPoint() const {
+    if (!parentRectTransform()) return Vec2(0.0f);
+    Rect pr = parentRect();
+    return pr.min() + pr.size() * (anchorMin + (anchorMax - anchorMin) * pivot);
+}
+
+Vec2 RectTransform::AnchoredToLocal(const Vec2& anchored) const {
+    return AnchorPoint() + anchored;
+}
+
+Vec2 RectTransform::LocalToAnchored(const Vec2& local) const {
+    return local - AnchorPoint();
+}
+
+Mat4 RectTransform::ParentLayoutMatrix() const {
+    if (RectTransform* p = parentRectTransform()) return p->LayoutMatrix();
+    Transform* parent = transform()->parent();
+    return parent ? parent->localToWorldMatrix() : Mat4(1.0f);
+}
+
+Mat4 RectTransform::LayoutMatrix() const {
+    const Transform* t = transform();
+    if (!parentRectTransform()) return t->localToWorldMatrix();
+    Vec3 local(AnchoredToLocal(anchoredPosition), t->localPosition().z);
+    return math::AffineMultiply(ParentLayoutMatrix(),
+                                math::TRS(local, t->localRotation(), t->localScale()));
+}
+
+Vec2 RectTransform::AnchoredToScreen(const Vec2& anchored) const {
+    Vec3 local(AnchoredToLocal(anchored), transform()->localPosition().z);
+    return Vec2(ParentLayoutMatrix() * Vec4(local, 1.0f));
+}
+
+// The exact inverse of AnchoredToScreen: the local x and y (at this object's own local z)
+// whose screen x and y are the point. The overlay draws without perspective, so it is the
+// parent matrix's 2 x 2 part undone.
+Vec2 RectTransform::ScreenToAnchored(const Vec2& screen) const {
+    Mat4 m = ParentLayoutMatrix();
+    glm::mat2 a{Vec2(m[0]), Vec2(m[1])};
+    // A rectangle scaled to nothing covers no point: stay where it is.
+    if (std::abs(glm::determinant(a)) < 1e-12f)
+        return LocalToAnchored(Vec2(transform()->localPosition()));
+    Vec2 origin(m * Vec4(0.0f, 0.0f, transform()->localPosition().z, 1.0f));
+    return LocalToAnchored(glm::inverse(a) * (screen - origin));
+}
+
+void RectTransform::SetScreenPosition(const Vec2& screen) {
+    Vec2 anchored = ScreenToAnchored(screen);
+    if (!parentRectTransform()) {
+        // No layout: the Transform alone places the object.
+        Transform* t = transform();
+        t->SetLocalPositionFromOwner({anchored, t->localPosition().z});
+        return;
+    }
+    anchoredPosition = anchored;
+    ApplyLayout();
+}
+
 void RectTransform::ApplyLayout() {
     if (!parentRectTransform()) return;
-    Rect pr = parentRect();
-    Vec2 anchorPoint = anchorMin + (anchorMax - anchorMin) * pivot;
-    Vec2 p = pr.min() + pr.size() * anchorPoint + anchoredPosition;
+    Vec2 p = AnchoredToLocal(anchoredPosition);
     Transform* t = transform();
     Vec3 current = t->localPosition();
     // Only touch the Transform on a change so its version stays a cheap change signal.
-    if (current.x != p.x || current.y != p.y) t->SetLocalPosition({p.x, p.y, current.z});
+    if (current.x != p.x || current.y != p.y) t->SetLocalPositionFromOwner({p.x, p.y, current.z});
+}
+
+void RectTransform::OnLocalPositionWritten(const Vec3& localPosition) {
+    // Without a parent rectangle there is no layout to undo the write.
+    if (parentRectTransform()) anchoredPosition = LocalToAnchored(Vec2(localPosition));
 }
 
 }  // namespace pg

@@ -2,6 +2,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Enum.h"
 #include "platform/core/Math.h"
+#include "platform/core/PositionOwner.h"
 #include "platform/ui/Rect.h"
 
 namespace pg {
@@ -14,7 +15,10 @@ namespace pg {
 // drives the Transform's local x and y; rotation, scale and z stay the Transform's own. The
 // canvas re-applies the layout of its whole tree before pointer events and before drawing;
 // ApplyLayout does one object at once for code that reads positions right after a change.
-class RectTransform : public Component {
+// The anchored position is the one owner of the place: a plain Transform position write
+// (code, an animation's localPosition track) is taken into it, so the layout keeps it.
+// Re-parenting keeps the anchored position, not the world one.
+class RectTransform : public Component, public PositionOwner {
     PG_COMPONENT(RectTransform)
 public:
     static void Reflect(Reflector<RectTransform>& r);
@@ -39,10 +43,29 @@ public:
     Vec2 ScreenToLocal(const Vec2& screen) const;
     bool ContainsScreenPoint(const Vec2& screen) const;
 
+    // The layout's mapping between an anchored position and the pivot's place: in the
+    // parent's local space, and in screen pixels through every rectangle up to the canvas
+    // (from anchors and pivots, so it holds before the next layout pass as well).
+    Vec2 AnchoredToLocal(const Vec2& anchored) const;
+    Vec2 LocalToAnchored(const Vec2& local) const;
+    Vec2 AnchoredToScreen(const Vec2& anchored) const;
+    Vec2 ScreenToAnchored(const Vec2& screen) const;
+    // The pivot in screen pixels; setting it moves the anchored position and the Transform.
+    Vec2 screenPosition() const { return AnchoredToScreen(anchoredPosition); }
+    void SetScreenPosition(const Vec2& screen);
+
     // Sets the size along one axis as seen, keeping the anchors.
     void SetSizeWithCurrentAnchors(Axis axis, float size);
     // Places the Transform from the parent's rectangle (no-op without a parent rectangle).
     void ApplyLayout();
+
+    void OnLocalPositionWritten(const Vec3& localPosition) override;
+
+private:
+    // Local to screen as the layout places this object, and its parent's.
+    Mat4 LayoutMatrix() const;
+    Mat4 ParentLayoutMatrix() const;
+    Vec2 AnchorPoint() const;
 };
 
 }  // namespace pg
