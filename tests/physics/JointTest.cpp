@@ -177,6 +177,21 @@ TEST_F(Joints, SceneFilesKeepTheSettingsFlatAndInstantiateCopiesThem) {
     ASSERT_TRUE(cj && cj != j);
     test::ExpectSameSettings(cj->settings, want, "instantiated");
     EXPECT_EQ(cj->connectedBody.get(), copy->GetComponent<Rigidbody>()) << "the copy's own body";
+
+    // A slip inside a flat field names its place; the record is no field of the file.
+    const std::pair<const char*, const char*> broken[] = {
+        {R"("swing1Limit": {"limit": "wide"})", "/fields/swing1Limit/limit: expected a number"},
+        {R"("settings": {})", "/fields/settings: unknown field of CharacterJoint"},
+    };
+    for (const auto& [fields, expected] : broken) {
+        std::string json = R"({"objects": [{"id": 1, "components": [{"type": "CharacterJoint",
+            "fields": {)" + std::string(fields) +
+                           "}}]}]}";
+        EXPECT_EQ(engine->scenes().LoadSceneText("broken.json", json), nullptr) << fields;
+        const auto& errors = engine->scenes().lastErrors();
+        ASSERT_FALSE(errors.empty()) << fields;
+        EXPECT_NE(errors[0].find(expected), std::string::npos) << errors[0];
+    }
 }
 
 }  // namespace
