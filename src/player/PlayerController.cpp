@@ -38,10 +38,6 @@ std::string VecText(const Vec3& v) {
     return s.str();
 }
 
-SoftJointLimit Limit(float angle) {
-    return SoftJointLimit{angle, 0.0f, 0.0f};
-}
-
 }  // namespace
 
 void PlayerController::Handle::Reflect(Reflector<Handle>& r) {
@@ -53,22 +49,28 @@ void PlayerController::Handle::Reflect(Reflector<Handle>& r) {
     r.Field("image", &Handle::image);
 }
 
-PlayerController::CharacterJointInfo::CharacterJointInfo(float lowTwist, float highTwist,
-                                                         float swing1, float swing2)
-    : lowTwistLimit(Limit(lowTwist)),
-      highTwistLimit(Limit(highTwist)),
-      swing1Limit(Limit(swing1)),
-      swing2Limit(Limit(swing2)) {}
-
 void PlayerController::CharacterJointInfo::Reflect(Reflector<CharacterJointInfo>& r) {
     r.Field("jointObject", &CharacterJointInfo::jointObject);
     r.Field("connectedBody", &CharacterJointInfo::connectedBody);
-    r.Field("axis", &CharacterJointInfo::axis);
-    r.Field("swingAxis", &CharacterJointInfo::swingAxis);
-    r.Field("lowTwistLimit", &CharacterJointInfo::lowTwistLimit);
-    r.Field("highTwistLimit", &CharacterJointInfo::highTwistLimit);
-    r.Field("swing1Limit", &CharacterJointInfo::swing1Limit);
-    r.Field("swing2Limit", &CharacterJointInfo::swing2Limit);
+    r.Flatten(&CharacterJointInfo::settings);
+}
+
+PlayerController::CharacterJointInfo PlayerController::CharacterJointInfo::Of(
+    const CharacterJoint& joint) {
+    CharacterJointInfo info;
+    info.jointObject = joint.gameObject();
+    info.connectedBody = joint.connectedBody;
+    info.settings = joint.settings;
+    return info;
+}
+
+CharacterJoint* PlayerController::CharacterJointInfo::AddJoint() const {
+    GameObject* go = jointObject.get();
+    if (!go) return nullptr;
+    auto* j = go->AddComponent<CharacterJoint>();
+    j->connectedBody = connectedBody;
+    j->settings = settings;
+    return j;
 }
 
 void PlayerController::Reflect(Reflector<PlayerController>& r) {
@@ -469,16 +471,7 @@ void PlayerController::UpdateRotationWeights() {
 
 void PlayerController::SaveJointInfo() {
     for (CharacterJoint* j : GetComponentsInChildren<CharacterJoint>()) {
-        CharacterJointInfo info;
-        info.jointObject = j->gameObject();
-        info.connectedBody = j->connectedBody;
-        info.axis = j->axis;
-        info.swingAxis = j->swingAxis;
-        info.lowTwistLimit = j->lowTwistLimit;
-        info.highTwistLimit = j->highTwistLimit;
-        info.swing1Limit = j->swing1Limit;
-        info.swing2Limit = j->swing2Limit;
-        jointInfos.push_back(info);
+        jointInfos.push_back(CharacterJointInfo::Of(*j));
         Object::Destroy(j);
     }
 }
@@ -494,17 +487,7 @@ void PlayerController::Ragdoll() {
 
 void PlayerController::AddCharacterJoints() {
     for (const CharacterJointInfo& info : jointInfos) {
-        GameObject* go = info.jointObject.get();
-        if (!go) continue;
-        auto* j = go->AddComponent<CharacterJoint>();
-        characterJoints.push_back(j);
-        j->connectedBody = info.connectedBody;
-        j->axis = info.axis;
-        j->swingAxis = info.swingAxis;
-        j->lowTwistLimit = info.lowTwistLimit;
-        j->highTwistLimit = info.highTwistLimit;
-        j->swing1Limit = info.swing1Limit;
-        j->swing2Limit = info.swing2Limit;
+        if (CharacterJoint* j = info.AddJoint()) characterJoints.push_back(j);
     }
 }
 
@@ -535,8 +518,8 @@ void PlayerController::ReleaseWelds(GameObject* tree) {
     }
 }
 
-PlayerController::CharacterJointInfo PlayerController::LimpLimitsFor(
-    const std::string& jointName, const CharacterJointInfo& previous) {
+CharacterJointSettings PlayerController::LimpLimitsFor(const std::string& jointName,
+                                                       const CharacterJointSettings& previous) {
     std::string upper = jointName;
     std::transform(upper.begin(), upper.end(), upper.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
@@ -550,22 +533,22 @@ PlayerController::CharacterJointInfo PlayerController::LimpLimitsFor(
         {"FOREARM", -90, 0, 0, 0}, {"ARM", -70, 10, 50, 0}, {"HEAD", -40, 25, 25, 0},
     };
     for (const Row& row : kRows) {
-        if (upper.find(row.key) != std::string::npos)
-            return CharacterJointInfo(row.low, row.high, row.swing1, row.swing2);
+        if (upper.find(row.key) == std::string::npos) continue;
+        CharacterJointSettings limits = previous;
+        limits.SetLimits(row.low, row.high, row.swing1, row.swing2);
+        return limits;
     }
     return previous;
 }
 
 void PlayerController::GoLimp() {
-    CharacterJointInfo limits(0, 0, 0, 0);
+    CharacterJointSettings limits;
+    limits.SetLimits(0, 0, 0, 0);
     for (const Ref<CharacterJoint>& ref : characterJoints) {
         CharacterJoint* j = ref.get();
         if (!j) continue;
         limits = LimpLimitsFor(j->gameObject()->name(), limits);
-        j->lowTwistLimit = Limit(limits.lowTwistLimit.limit);
-        j->highTwistLimit = Limit(limits.highTwistLimit.limit);
-        j->swing1Limit = Limit(limits.swing1Limit.limit);
-        j->swing2Limit = Limit(limits.swing2Limit.limit);
+        j->settings.SetLimits(limits);
         j->SettingsChanged();
     }
 }

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "platform/core/Core.h"
+#include "platform/physics/CharacterJointSettings.h"
 #include "platform/physics/ChildPhysicsEvents.h"
-#include "platform/physics/SoftJointLimit.h"
 
 namespace pg {
 
@@ -37,16 +37,12 @@ public:
     struct CharacterJointInfo {
         static constexpr const char* kTypeName = "CharacterJointInfo";
         static void Reflect(Reflector<CharacterJointInfo>& r);
-        CharacterJointInfo() = default;
-        CharacterJointInfo(float lowTwist, float highTwist, float swing1, float swing2);
+        static CharacterJointInfo Of(const CharacterJoint& joint);
+        // Adds a joint with these settings to jointObject; null when the object is gone.
+        CharacterJoint* AddJoint() const;
         Ref<GameObject> jointObject;
         Ref<Rigidbody> connectedBody;
-        Vec3 axis{0.0f};
-        Vec3 swingAxis{0.0f};
-        SoftJointLimit lowTwistLimit;
-        SoftJointLimit highTwistLimit;
-        SoftJointLimit swing1Limit;
-        SoftJointLimit swing2Limit;
+        CharacterJointSettings settings;
     };
 
     static void Reflect(Reflector<PlayerController>& r);
@@ -88,8 +84,8 @@ public:
     void Revive();
 
     // The limit set GoLimp gives a joint of this name; rows fall back to `previous`.
-    static CharacterJointInfo LimpLimitsFor(const std::string& jointName,
-                                            const CharacterJointInfo& previous);
+    static CharacterJointSettings LimpLimitsFor(const std::string& jointName,
+                                                const CharacterJointSettings& previous);
 
     Camera* mainCamera = nullptr;
     std::vector<Handle> handles;

@@ -7,6 +7,7 @@
 #include "platform/ui/Canvas.h"
 #include "player/JointLocker.h"
 #include "player/Ragdoll.h"
+#include "support/JointSettingsExpect.h"
 
 namespace pg {
 namespace {
@@ -108,19 +109,20 @@ TEST_F(Finish, ObstaclesKillOnlyWhileBalancing) {
 }
 
 TEST_F(Finish, GoLimpRowsByName) {
-    using Info = PlayerController::CharacterJointInfo;
+    using Limits = CharacterJointSettings;
     struct Case {
         const char* name;
         float low, high, s1;
     };
-    const Info zeros(0, 0, 0, 0);
-    const Info prev(1, 2, 3, 4);
+    Limits zeros, prev;
+    zeros.SetLimits(0, 0, 0, 0);
+    prev.SetLimits(1, 2, 3, 4);
     const Case cases[] = {
         {"Quad.L", -20, 70, 30},  {"left shin", -80, 0, 0},  {"Spine", -20, 20, 10},
         {"ForeArm.R", -90, 0, 0}, {"upperarm", -70, 10, 50}, {"HEAD", -40, 25, 25},
     };
     for (const Case& c : cases) {
-        Info got = PlayerController::LimpLimitsFor(c.name, zeros);
+        Limits got = PlayerController::LimpLimitsFor(c.name, zeros);
         EXPECT_EQ(got.lowTwistLimit.limit, c.low) << c.name;
         EXPECT_EQ(got.highTwistLimit.limit, c.high) << c.name;
         EXPECT_EQ(got.swing1Limit.limit, c.s1) << c.name;
@@ -138,15 +140,41 @@ TEST_F(Finish, GoLimpRowsByName) {
     for (const auto& j : copy->characterJoints) {
         const std::string& n = j->gameObject()->name();
         if (n == "Neck") {
-            EXPECT_EQ(j->lowTwistLimit.limit, -20.0f);
+            EXPECT_EQ(j->settings.lowTwistLimit.limit, -20.0f);
         }
         if (n == "Hand.L") {
-            EXPECT_EQ(j->lowTwistLimit.limit, -90.0f);
+            EXPECT_EQ(j->settings.lowTwistLimit.limit, -90.0f);
         }
         if (n == "Foot.R") {
-            EXPECT_EQ(j->lowTwistLimit.limit, -80.0f);
+            EXPECT_EQ(j->settings.lowTwistLimit.limit, -80.0f);
         }
-        EXPECT_EQ(j->lowTwistLimit.bounciness, 0.0f);
+        EXPECT_EQ(j->settings.lowTwistLimit.bounciness, 0.0f);
+    }
+}
+
+// The copy gets the saved records by Instantiate and rebuilds its joints from them.
+TEST_F(Finish, TheCopyRebuildsItsJointsFromTheSavedSettings) {
+    PlayerController* pc = Ready();
+    ASSERT_FALSE(pc->jointInfos.empty());
+    pc->jointInfos[0].settings = test::MovedSettings();
+    pc->FinishPose();
+    RunFrames(2);
+    PlayerController* copy = pc->myDummy.get();
+    ASSERT_TRUE(copy && copy->finishedPose);
+    ASSERT_EQ(copy->jointInfos.size(), pc->jointInfos.size());
+    ASSERT_EQ(copy->characterJoints.size(), copy->jointInfos.size());
+    for (size_t i = 0; i < copy->jointInfos.size(); ++i) {
+        const auto& saved = copy->jointInfos[i];
+        const std::string name = saved.jointObject->name();
+        test::ExpectSameSettings(saved.settings, pc->jointInfos[i].settings, name + " saved");
+        if (saved.connectedBody) {
+            EXPECT_EQ(saved.connectedBody->transform()->root(), copy->transform()) << name;
+        }
+        CharacterJoint* j = copy->characterJoints[i].get();
+        ASSERT_NE(j, nullptr);
+        EXPECT_EQ(j->gameObject(), saved.jointObject.get()) << name;
+        EXPECT_EQ(j->connectedBody, saved.connectedBody) << name;
+        test::ExpectSameSettings(j->settings, saved.settings, name + " rebuilt");
     }
 }
 

@@ -361,6 +361,35 @@ public:
         return *this;
     }
 
+    // Describes the fields of a member record as this type's own, so scene data writes them
+    // flat among the type's fields instead of as one nested object.
+    template <class R, class C>
+    Reflector& Flatten(R C::*member) {
+        static_assert(std::is_base_of_v<C, T>, "the record must belong to the type or a base");
+        TypeInfo record;
+        Reflector<R> inner(record);
+        R::Reflect(inner);
+        auto in = [member](void* self) -> void* { return &(Cast(self)->*member); };
+        auto inConst = [member](const void* self) -> const void* { return &(Cast(self)->*member); };
+        for (FieldInfo& f : record.fields) {
+            f.read = [in, read = std::move(f.read)](void* self, const Json& j, ReadContext& ctx) {
+                read(in(self), j, ctx);
+            };
+            f.copy = [in, inConst, copy = std::move(f.copy)](const void* src, void* dst,
+                                                             const RemapTable& remap) {
+                copy(inConst(src), in(dst), remap);
+            };
+            f.dump = [inConst, dump = std::move(f.dump)](const void* self) {
+                return dump(inConst(self));
+            };
+            f.address = [in, address = std::move(f.address)](void* self) {
+                return address(in(self));
+            };
+            info_.fields.push_back(std::move(f));
+        }
+        return *this;
+    }
+
     // Includes the fields and methods a base class describes.
     template <class B>
     Reflector& Base() {

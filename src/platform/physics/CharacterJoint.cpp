@@ -1,20 +1,21 @@
 #include "platform/physics/CharacterJoint.h"
 
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace pg {
 
 void CharacterJoint::Reflect(Reflector<CharacterJoint>& r) {
     r.Field("connectedBody", &CharacterJoint::connectedBody);
-    r.Field("anchor", &CharacterJoint::anchor);
-    r.Field("axis", &CharacterJoint::axis);
-    r.Field("swingAxis", &CharacterJoint::swingAxis);
-    r.Field("connectedAnchor", &CharacterJoint::connectedAnchor);
-    r.Field("autoConfigureConnectedAnchor", &CharacterJoint::autoConfigureConnectedAnchor);
-    r.Field("lowTwistLimit", &CharacterJoint::lowTwistLimit);
-    r.Field("highTwistLimit", &CharacterJoint::highTwistLimit);
-    r.Field("swing1Limit", &CharacterJoint::swing1Limit);
-    r.Field("swing2Limit", &CharacterJoint::swing2Limit);
+    r.Flatten(&CharacterJoint::settings);
+}
+
+JointDesc CharacterJoint::Describe() const {
+    JointDesc d;
+    d.kind = JointDesc::Kind::Character;
+    d.connected = connectedBody;
+    d.character = settings;
+    return d;
 }
 
 }  // namespace pg

@@ -10,6 +10,7 @@ class FixedJoint : public Joint {
     PG_COMPONENT(FixedJoint)
 public:
     static void Reflect(Reflector<FixedJoint>& r);
+    JointDesc Describe() const override;
 };
 
 }  // namespace pg

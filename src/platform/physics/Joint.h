@@ -21,7 +21,8 @@ public:
     // Rebuilds the joint from its current settings at the next physics step. Settings made
     // before the joint is first built (right after AddComponent) need no call.
     void SettingsChanged();
-    JointDesc Describe() const;
+    // What the world builds the joint from: each kind of joint describes its own settings.
+    virtual JointDesc Describe() const = 0;
     // Whether the world holds a built constraint for it (both bodies exist).
     bool isBuilt() const;
     JointId handle() const { return handle_; }

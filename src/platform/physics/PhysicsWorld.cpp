@@ -464,9 +464,10 @@ struct PhysicsWorld::Impl {
 
     // A frame in world space at the anchor: x the twist axis, y the swing axis.
     static btTransform JointFrame(const Transform& t, const JointDesc& d) {
-        Vec3 origin = t.TransformPoint(d.anchor);
-        Vec3 x = t.TransformDirection(Finite(d.axis) ? d.axis : Vec3(1, 0, 0));
-        Vec3 y = t.TransformDirection(Finite(d.swingAxis) ? d.swingAxis : Vec3(0, 1, 0));
+        const CharacterJointSettings& s = d.character;
+        Vec3 origin = t.TransformPoint(s.anchor);
+        Vec3 x = t.TransformDirection(Finite(s.axis) ? s.axis : Vec3(1, 0, 0));
+        Vec3 y = t.TransformDirection(Finite(s.swingAxis) ? s.swingAxis : Vec3(0, 1, 0));
         if (glm::length(x) < 1e-6f) x = t.TransformDirection(Vec3(1, 0, 0));
         x = glm::normalize(x);
         y -= x * glm::dot(x, y);
@@ -515,9 +516,9 @@ struct PhysicsWorld::Impl {
         if (a) SyncFromTransform(*a);
         btTransform frame_ws = JointFrame(*j.owner->transform(), j.desc);
         btTransform frameA_ws = frame_ws;
-        if (!j.desc.autoConfigureConnectedAnchor) {
-            Vec3 anchor_ws =
-                a ? a->transform->TransformPoint(j.desc.connectedAnchor) : j.desc.connectedAnchor;
+        if (!j.desc.character.autoConfigureConnectedAnchor) {
+            const Vec3& anchor = j.desc.character.connectedAnchor;
+            Vec3 anchor_ws = a ? a->transform->TransformPoint(anchor) : anchor;
             frameA_ws.setOrigin(ToBt(anchor_ws));
         }
         if (!b) {
@@ -552,7 +553,7 @@ struct PhysicsWorld::Impl {
     // Twist on x in [low, high]; swing 1 on y and swing 2 on z, each symmetric. The middle
     // Euler angle (z in XZY order) cannot pass 90 degrees, so swing 2 is capped below it.
     static void ConfigureCharacterLimits(btGeneric6DofSpring2Constraint& c, const JointRec& j) {
-        const JointDesc& d = j.desc;
+        const CharacterJointSettings& d = j.desc.character;
         auto angle = [&](float deg, float lo, float hi, const char* what) {
             if (!std::isfinite(deg)) {
                 Log::Warning("joint on \"" + j.owner->name() + "\": " + what +
@@ -561,18 +562,18 @@ struct PhysicsWorld::Impl {
             }
             return std::clamp(deg, lo, hi) * math::kDeg2Rad;
         };
-        float low = angle(d.lowTwist.limit, -180.0f, 180.0f, "low twist limit");
-        float high = angle(d.highTwist.limit, -180.0f, 180.0f, "high twist limit");
+        float low = angle(d.lowTwistLimit.limit, -180.0f, 180.0f, "low twist limit");
+        float high = angle(d.highTwistLimit.limit, -180.0f, 180.0f, "high twist limit");
         if (low > high) std::swap(low, high);
-        float swing1 = angle(std::abs(d.swing1.limit), 0.0f, 180.0f, "swing 1 limit");
-        float swing2 = angle(std::abs(d.swing2.limit), 0.0f, 85.0f, "swing 2 limit");
+        float swing1 = angle(std::abs(d.swing1Limit.limit), 0.0f, 180.0f, "swing 1 limit");
+        float swing2 = angle(std::abs(d.swing2Limit.limit), 0.0f, 85.0f, "swing 2 limit");
         c.setLinearLowerLimit(btVector3(0, 0, 0));
         c.setLinearUpperLimit(btVector3(0, 0, 0));
         // Bullet reads the x angle with the opposite sign to ours (B relative to A).
         c.setAngularLowerLimit(btVector3(-high, -swing1, -swing2));
         c.setAngularUpperLimit(btVector3(-low, swing1, swing2));
-        float bounce[3] = {std::max(d.lowTwist.bounciness, d.highTwist.bounciness),
-                           d.swing1.bounciness, d.swing2.bounciness};
+        float bounce[3] = {std::max(d.lowTwistLimit.bounciness, d.highTwistLimit.bounciness),
+                           d.swing1Limit.bounciness, d.swing2Limit.bounciness};
         for (int i = 0; i < 3; ++i) {
             c.setBounce(3 + i, std::clamp(std::isfinite(bounce[i]) ? bounce[i] : 0.0f, 0.0f, 1.0f));
             c.setParam(BT_CONSTRAINT_STOP_ERP, 0.8f, 3 + i);

@@ -4,11 +4,11 @@
 #include "platform/core/EngineService.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Math.h"
+#include "platform/physics/CharacterJointSettings.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/PhysicsIds.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/physics/SoftJointLimit.h"
 
 namespace pg {
 
@@ -31,17 +31,12 @@ struct ColliderDesc {
 };
 
 // A joint between the owner's body and `connected` (null: the world), in the owner's local
-// space. Fixed joints use only the bodies.
+// space. Fixed joints use only the bodies; character joints also `character`.
 struct JointDesc {
     enum class Kind { Fixed, Character };
     Kind kind = Kind::Fixed;
     Ref<Rigidbody> connected;
-    Vec3 anchor{0.0f};
-    Vec3 axis{1.0f, 0.0f, 0.0f};
-    Vec3 swingAxis{0.0f, 1.0f, 0.0f};
-    Vec3 connectedAnchor{0.0f};
-    bool autoConfigureConnectedAnchor = true;
-    SoftJointLimit lowTwist, highTwist, swing1, swing2;
+    CharacterJointSettings character;
 };
 
 // The one Bullet world of all loaded scenes, an engine service. Components register their

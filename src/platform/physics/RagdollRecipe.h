@@ -208,12 +208,12 @@ inline Ragdoll BuildRagdoll(const RagdollSettings& s, const Vec3& position,
         const RagdollPart& p = s.parts[i];
         auto* j = objects[i]->AddComponent<CharacterJoint>();
         j->connectedBody = r.bodies[p.parent];
-        j->axis = p.axis;
-        j->swingAxis = p.swingAxis;
-        j->lowTwistLimit.limit = p.lowTwist;
-        j->highTwistLimit.limit = p.highTwist;
-        j->swing1Limit.limit = p.swing1;
-        j->swing2Limit.limit = p.swing2;
+        j->settings.axis = p.axis;
+        j->settings.swingAxis = p.swingAxis;
+        j->settings.lowTwistLimit.limit = p.lowTwist;
+        j->settings.highTwistLimit.limit = p.highTwist;
+        j->settings.swing1Limit.limit = p.swing1;
+        j->settings.swing2Limit.limit = p.swing2;
     }
     return r;
 }

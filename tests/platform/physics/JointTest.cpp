@@ -4,6 +4,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RagdollRecipe.h"
 #include "support/EngineTest.h"
+#include "support/JointSettingsExpect.h"
 
 using namespace pg;
 
@@ -38,14 +39,14 @@ protected:
 TEST_F(Joints, FreshCharacterJointDefaults) {
     GameObject* go = GameObject::Create("Bone");
     auto* j = go->AddComponent<CharacterJoint>();
-    EXPECT_EQ(j->anchor, Vec3(0.0f));
-    EXPECT_EQ(j->axis, Vec3(1, 0, 0));
-    EXPECT_EQ(j->swingAxis, Vec3(0, 1, 0));
-    EXPECT_TRUE(j->autoConfigureConnectedAnchor);
-    EXPECT_FLOAT_EQ(j->lowTwistLimit.limit, -20);
-    EXPECT_FLOAT_EQ(j->highTwistLimit.limit, 70);
-    EXPECT_FLOAT_EQ(j->swing1Limit.limit, 40);
-    EXPECT_FLOAT_EQ(j->swing2Limit.limit, 40);
+    EXPECT_EQ(j->settings.anchor, Vec3(0.0f));
+    EXPECT_EQ(j->settings.axis, Vec3(1, 0, 0));
+    EXPECT_EQ(j->settings.swingAxis, Vec3(0, 1, 0));
+    EXPECT_TRUE(j->settings.autoConfigureConnectedAnchor);
+    EXPECT_FLOAT_EQ(j->settings.lowTwistLimit.limit, -20);
+    EXPECT_FLOAT_EQ(j->settings.highTwistLimit.limit, 70);
+    EXPECT_FLOAT_EQ(j->settings.swing1Limit.limit, 40);
+    EXPECT_FLOAT_EQ(j->settings.swing2Limit.limit, 40);
 }
 
 // The arm starts level; gravity swings it down about z until the limit of the joint axis that
@@ -69,12 +70,12 @@ TEST_F(Joints, LimitsHoldAPosedArmUnderGravity) {
     for (const Case& c : cases) {
         Rigidbody* arm = nullptr;
         CharacterJoint* j = Arm({0, 2, z += 3}, arm);
-        j->axis = c.axis;
-        j->swingAxis = c.swingAxis;
-        j->lowTwistLimit.limit = c.low;
-        j->highTwistLimit.limit = c.high;
-        j->swing1Limit.limit = c.swing1;
-        j->swing2Limit.limit = c.swing2;
+        j->settings.axis = c.axis;
+        j->settings.swingAxis = c.swingAxis;
+        j->settings.lowTwistLimit.limit = c.low;
+        j->settings.highTwistLimit.limit = c.high;
+        j->settings.swing1Limit.limit = c.swing1;
+        j->settings.swing2Limit.limit = c.swing2;
         arms.push_back({&c, arm});
     }
     Steps(150);
@@ -140,6 +141,57 @@ TEST_F(Joints, JointWaitsForItsBodiesAndJoinedBodiesDoNotCollide) {
     Steps(2);
     EXPECT_FALSE(orphan->isBuilt());
     EXPECT_TRUE(log->ContainsSubstring("joint on \"Lonely\" waits"));
+}
+
+// The settings are one record in code and flat among the component's fields in scene files.
+TEST_F(Joints, SceneFilesKeepTheSettingsFlatAndInstantiateCopiesThem) {
+    ASSERT_TRUE(LoadScene(R"({"objects": [
+      {"id": "parent", "name": "Parent", "components": [{"type": "Rigidbody"}]},
+      {"id": "child", "name": "Child", "parent": "parent", "position": [0, 1, 0], "components": [
+        {"type": "Rigidbody"},
+        {"type": "CharacterJoint", "fields": {
+          "connectedBody": {"ref": "parent"},
+          "anchor": [0.1, -0.2, 0.3], "axis": [0, 0, 1], "swingAxis": [1, 0, 0],
+          "connectedAnchor": [-0.1, 0.4, 0.05], "autoConfigureConnectedAnchor": false,
+          "lowTwistLimit": {"limit": -35, "bounciness": 0.2, "contactDistance": 0.01},
+          "highTwistLimit": {"limit": 50, "bounciness": 0.3, "contactDistance": 0.02},
+          "swing1Limit": {"limit": 15, "bounciness": 0.4, "contactDistance": 0.03},
+          "swing2Limit": {"limit": 25, "bounciness": 0.5, "contactDistance": 0.04}}}]}
+    ]})"));
+    const CharacterJointSettings want = test::MovedSettings();
+    GameObject* parent = GameObject::Find("Parent");
+    auto* j = GameObject::Find("Child")->GetComponent<CharacterJoint>();
+    ASSERT_NE(j, nullptr);
+    test::ExpectSameSettings(j->settings, want, "read");
+    EXPECT_EQ(j->connectedBody.get(), parent->GetComponent<Rigidbody>());
+    test::ExpectSameSettings(j->Describe().character, want, "described");
+    EXPECT_EQ(j->Describe().kind, JointDesc::Kind::Character);
+
+    Json dump = TypeOf<CharacterJoint>().Dump(j);
+    EXPECT_FALSE(dump.contains("settings"));
+    EXPECT_FLOAT_EQ(dump["swing2Limit"]["bounciness"].get<float>(), 0.5f) << dump.dump();
+    EXPECT_EQ(dump["autoConfigureConnectedAnchor"], false);
+
+    GameObject* copy = Object::Instantiate(parent);
+    auto* cj = copy->GetComponentInChildren<CharacterJoint>();
+    ASSERT_TRUE(cj && cj != j);
+    test::ExpectSameSettings(cj->settings, want, "instantiated");
+    EXPECT_EQ(cj->connectedBody.get(), copy->GetComponent<Rigidbody>()) << "the copy's own body";
+
+    // A slip inside a flat field names its place; the record is no field of the file.
+    const std::pair<const char*, const char*> broken[] = {
+        {R"("swing1Limit": {"limit": "wide"})", "/fields/swing1Limit/limit: expected a number"},
+        {R"("settings": {})", "/fields/settings: unknown field of CharacterJoint"},
+    };
+    for (const auto& [fields, expected] : broken) {
+        std::string json = R"({"objects": [{"id": 1, "components": [{"type": "CharacterJoint",
+            "fields": {)" + std::string(fields) +
+                           "}}]}]}";
+        EXPECT_EQ(engine->scenes().LoadSceneText("broken.json", json), nullptr) << fields;
+        const auto& errors = engine->scenes().lastErrors();
+        ASSERT_FALSE(errors.empty()) << fields;
+        EXPECT_NE(errors[0].find(expected), std::string::npos) << errors[0];
+    }
 }
 
 }  // namespace
