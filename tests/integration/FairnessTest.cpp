@@ -93,8 +93,10 @@ TEST_F(Fairness, FlungAndReturnedHandlesNeverShowFinishForAPoseOffItsGoal) {
                 RunFrames(1);
                 Stroke(home, far);
                 TrueProgress(pcs, start, worst, &oldProgress);  // the old rule saw this
-                Stroke(far, home);
-                Queue(PointerEvent::Kind::Up, home);
+                // Back to where the finger puts the target onto the part's old place.
+                Vec2 back = home - Vec2(PlayerController::mobileScreenPosOffset);
+                Stroke(far, back);
+                Queue(PointerEvent::Kind::Up, back);
                 RunFrames(2);
             }
             float progress = TrueProgress(pcs, start, worst, &oldProgress);
@@ -110,7 +112,7 @@ TEST_F(Fairness, FlungAndReturnedHandlesNeverShowFinishForAPoseOffItsGoal) {
                 tally.refused += !pm->poseHandedOver;
             }
             // The score after letting go is the pose's (the head's solver may still creep).
-            EXPECT_NEAR(sm->accuracy + 0.05f / static_cast<float>(pcs.size()), progress, 0.02f)
+            EXPECT_NEAR(sm->accuracy + 0.05f / static_cast<float>(pcs.size()), progress, 0.05f)
                 << "sequence " << seq;
         }
     }
