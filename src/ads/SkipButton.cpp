@@ -4,6 +4,7 @@
 #include "ads/Countdown.h"
 #include "flow/GameController.h"
 #include "platform/anim/Animator.h"
+#include "platform/ui/Button.h"
 
 namespace pg {
 
@@ -18,16 +19,19 @@ void SkipButton::Reflect(Reflector<SkipButton>& r) {
     r.Method("Dismiss", &SkipButton::Dismiss);
     r.Method("CountDownFinish", &SkipButton::CountDownFinish);
     r.Method("Disable", &SkipButton::Disable);
+    r.Method("Close", &SkipButton::Close);
 }
 
 void SkipButton::Show() {
-    if (pressed) return;
+    if (pressed || closed) return;
     gameObject()->SetActive(true);
     if (Animator* a = animator.get()) a->Play("Show");
     if (Countdown* c = countdownScript.get()) c->ResetTimer();
 }
 
 void SkipButton::Skip() {
+    // A skip after the attempt ended would raise the level a second time.
+    if (closed) return;
     if (!pressed) {
         pressed = true;
         if (GameObject* t = skipText.get()) t->SetActive(false);
@@ -43,6 +47,14 @@ void SkipButton::Skip() {
 void SkipButton::Dismiss() {
     Log::Info("dismissing skip");
     if (Animator* a = animator.get()) a->Play("Hide");
+}
+
+void SkipButton::Close() {
+    if (closed) return;
+    closed = true;
+    if (Button* b = GetComponent<Button>()) b->interactable = false;
+    if (Countdown* c = countdownScript.get()) c->SetEnabled(false);
+    if (gameObject()->activeSelf()) Dismiss();
 }
 
 void SkipButton::CountDownFinish() {

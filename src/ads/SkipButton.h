@@ -17,6 +17,8 @@ public:
     void Skip();
     void Dismiss();
     void CountDownFinish();
+    // The attempt has ended: the offer hides and takes no more taps, whatever its countdown.
+    void Close();
     void Disable();
 
     Ref<Animator> animator;
@@ -24,6 +26,7 @@ public:
     Ref<GameObject> skipImage;
     Ref<GameObject> loadingIcon;
     bool pressed = false;
+    bool closed = false;
     Ref<Countdown> countdownScript;
 };
 

@@ -102,7 +102,15 @@ void PlayManager::Update() {
         }
     }
 
-    if (Input::GetPointerDown()) PickHandle();
+    if (Input::GetPointerDown() && PoseCanChange()) PickHandle();
+}
+
+bool PlayManager::PoseCanChange() const {
+    return !poseHandedOver && !levelComplete && !gameOver;
+}
+
+void PlayManager::CloseSkipOffer() {
+    if (SkipButton* skip = skipButton.get()) skip->Close();
 }
 
 bool PlayManager::CanShowSkipButton() {
@@ -145,6 +153,12 @@ void PlayManager::StartGame() {
 }
 
 void PlayManager::FinishPose() {
+    // Only a pose the score keeper judges close enough may be finished.
+    if (ScoreManager* score = ScoreManager::instance; score && !score->finishButton) {
+        Log::Info("finish refused: the pose is not close enough");
+        return;
+    }
+    poseHandedOver = true;
     for (const Ref<PlayerController>& ref : playerControllers) {
         if (PlayerController* pc = ref.get()) pc->FinishPose();
     }
@@ -166,7 +180,9 @@ Routine PlayManager::WaitForLevelComplete() {
     for (const Ref<PlayerController>& ref : characters) {
         co_await WaitUntil{[this, ref] {
             if (gameOver || maxLevelCompleteWaitTime <= 0.0f) return true;
+            // The copy is the body physics moves; the posing character stays at rest.
             PlayerController* pc = ref.get();
+            if (PlayerController* copy = pc ? pc->myDummy.get() : nullptr) pc = copy;
             Rigidbody* hip = pc ? pc->hipRB.get() : nullptr;
             if (!hip) return true;
             return glm::length(hip->angularVelocity()) < angularThreshold &&
@@ -180,6 +196,7 @@ void PlayManager::LevelComplete() {
     // Two bodies can cross the finish line, and a win after a failure would reload twice.
     if (levelComplete || gameOver) return;
     levelComplete = true;
+    CloseSkipOffer();
     if (levelCompleteConfettiTemplate) {
         GameObject* proto = levelCompleteConfettiTemplate.get();
         Object::Instantiate(proto, proto->transform()->position(), proto->transform()->rotation());
@@ -210,6 +227,7 @@ void PlayManager::PlayerDied() {
 void PlayManager::GameOver() {
     if (gameOver || levelComplete) return;
     gameOver = true;
+    CloseSkipOffer();
     if (GameController* gc = GameController::instance) gc->GameOver();
     HideProgress();
     PlayClip(&SoundManager::gameOver);
@@ -219,6 +237,7 @@ void PlayManager::GameOver() {
 
 void PlayManager::Revive() {
     playerDied = false;
+    poseHandedOver = false;
     for (const Ref<PlayerController>& ref : playerControllers) {
         if (PlayerController* pc = ref.get()) pc->Revive();
     }

@@ -54,6 +54,9 @@ public:
     // ties keep the earlier one. Null when none is near enough.
     Button* NearestHandle(const Vec2& pointer, PlayerController** owner) const;
 
+    // Handles may be picked: the pose is not handed over to its copies and the attempt runs.
+    bool PoseCanChange() const;
+
     void SaveObjectPositions();
     void RestoreObjectPositions();
     void CapturePoseImage();
@@ -82,6 +85,8 @@ public:
     bool playerDied = false;
     bool reviveTried = false;
     bool waitingForLevelComplete = false;
+    // FinishPose gave the pose to the physical copies; a revive gives it back.
+    bool poseHandedOver = false;
     float maxLevelCompleteWaitTime = 5.0f;
     std::vector<Ref<Rigidbody>> levelObjectRigidbodies;
     std::vector<Vec3> levelObjectPoses;
@@ -89,6 +94,7 @@ public:
 
 private:
     bool CanShowSkipButton();
+    void CloseSkipOffer();
     void PickHandle();
     Routine LoadLevel();
     Routine WaitForLevelComplete();

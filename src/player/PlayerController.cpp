@@ -239,6 +239,9 @@ void PlayerController::StartPose() {
 Routine PlayerController::UpdateHandlesRoutine() {
     co_await EndOfFrame{};
     UpdateButtonPositions();
+    // The start pose is solved now: its distance from the goal is what the attempt is judged
+    // against, so dragging the body away never makes a later pose look better.
+    maxInaccuracy = std::max(1.0f, MeasureInaccuracy());
 }
 
 // ---- Handles ----
@@ -249,6 +252,8 @@ const PlayerController::Handle* PlayerController::selected() const {
 }
 
 void PlayerController::SelectHandle(Button* button) {
+    // Once the pose is handed to its copy it is final.
+    if (myDummy || finishedPose) return;
     lastSelected = this;
     Vibrate(VibrationType::LightImpact);
     if (button) {
@@ -268,6 +273,7 @@ void PlayerController::SelectHandle(Button* button) {
 }
 
 void PlayerController::Update() {
+    if (selected() && myDummy) ReleaseSelectedHandle();
     if (selected()) {
         if (Input::GetPointer()) {
             UpdateSelectedHandle();
@@ -304,12 +310,21 @@ void PlayerController::UpdateSelectedHandle() {
 }
 
 void PlayerController::ReleaseSelectedHandle() {
+    bool wasRoot = selectedHandle == static_cast<int>(allHandles.size()) - 1;
     if (const Handle* h = selected()) {
         if (h->image) h->image->color = normalHandleColor;
     }
     selectedHandle = -1;
     UpdateButtonPositions();
     Vibrate(VibrationType::Selection);
+    StartRoutine(MeasureSolvedPose(wasRoot));
+}
+
+// The drag step reads the bones of the previous solve, so a quick release would leave the
+// score one step behind the pose on screen.
+Routine PlayerController::MeasureSolvedPose(bool rootMoved) {
+    co_await EndOfFrame{};
+    UpdateAccuracy(rootMoved);
 }
 
 void PlayerController::UpdateButtonPositions() {
@@ -418,7 +433,7 @@ void PlayerController::SetGoalPositions() {
     partnerRelativeGoalPosition = next->transform()->position() - root;
 }
 
-void PlayerController::UpdateAccuracy(bool updatePartnerAccuracy) {
+float PlayerController::MeasureInaccuracy() {
     Vec3 root = transform()->position();
     auto off = [&](const Ref<Transform>& bone, const Vec3& goal) {
         return bone ? glm::distance(bone->position() - root, goal) : 0.0f;
@@ -437,6 +452,13 @@ void PlayerController::UpdateAccuracy(bool updatePartnerAccuracy) {
                                                   p->transform()->position() - root);
         }
         total += rootInaccuracy;
+    }
+    return total;
+}
+
+void PlayerController::UpdateAccuracy(bool updatePartnerAccuracy) {
+    float total = MeasureInaccuracy();
+    if (playersInLevel > 1) {
         if (updatePartnerAccuracy) {
             if (PlayerController* ref = referencedPartner.get()) ref->UpdateAccuracy(false);
         }
@@ -451,9 +473,9 @@ void PlayerController::UpdateAccuracy(bool updatePartnerAccuracy) {
         Log::Info(s.str());
     }
 
-    if (total > maxInaccuracy) maxInaccuracy = total;
     UpdateRotationWeights();
-    poseAccuracy = 1.0f - total / maxInaccuracy;
+    // The divisor is the start pose's distance, so a pose worse than that scores 0.
+    poseAccuracy = math::Clamp01(1.0f - total / std::max(maxInaccuracy, 1.0f));
     if (ScoreManager::instance) ScoreManager::instance->UpdateScore();
 }
 

@@ -71,6 +71,8 @@ public:
     // Accuracy.
     void SetGoalPositions();
     void UpdateAccuracy(bool updatePartnerAccuracy);
+    // Stores the per-part distances from the goal and returns their total.
+    float MeasureInaccuracy();
     void UpdateRotationWeights();
 
     // The physical body.
@@ -123,6 +125,7 @@ public:
     Color normalHandleColor = Color::White();
     static inline const Vec3 mobileScreenPosOffset{0.0f, 100.0f, 0.0f};
     bool finishedPose = false;
+    // The start pose's total distance from the goal (at least 1), fixed when posing starts.
     float maxInaccuracy = 1.0f;
     float handLInaccuracy = 0.0f, handRInaccuracy = 0.0f, footLInaccuracy = 0.0f;
     float footRInaccuracy = 0.0f, headInaccuracy = 0.0f, rootInaccuracy = 0.0f;
@@ -136,6 +139,7 @@ private:
     Routine OnPoseImageTakenRoutine();
     Routine UpdateHandlesRoutine();
     Routine FinishPoseRoutine();
+    Routine MeasureSolvedPose(bool rootMoved);
     void UpdateSelectedHandle();
     void ReleaseSelectedHandle();
     void ReplaceHeadSolver();

@@ -7,6 +7,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "progress/ScoreManager.h"
 
 namespace pg {
 
@@ -32,7 +33,7 @@ void ProgressManager::Awake() {
         progressBarLength = r.width;
         progressBarHeight = r.height;
     }
-    level = Engine::instance->settings().GetInt(SettingKeys::kLevel);
+    level = ScoreManager::StoredLevel();
     InitializeProgressBar(level);
     SetEnabled(false);
 }
@@ -60,7 +61,8 @@ void ProgressManager::InitializeProgressBar(int newLevel) {
 void ProgressManager::UpdateProgress(float percentageComplete) {
     SetEnabled(true);
     percentComplete = percentageComplete;
-    if (!levelUpPause) targetWidth = progressBarLength * percentageComplete;
+    // A perfect pose carries the 0.05 head start past 1; the fill stays inside its frame.
+    if (!levelUpPause) targetWidth = progressBarLength * math::Clamp01(percentageComplete);
 }
 
 void ProgressManager::FixedUpdate() {
@@ -76,7 +78,7 @@ void ProgressManager::FixedUpdate() {
 
 void ProgressManager::UpdateBarLevel() {
     SetEnabled(true);
-    targetWidth = percentComplete * progressBarLength;
+    targetWidth = math::Clamp01(percentComplete) * progressBarLength;
     SetFill(targetWidth);
     ShowLevel();
     levelUpPause = false;

@@ -1,5 +1,6 @@
 #include "progress/ScoreManager.h"
 
+#include <algorithm>
 #include <string>
 
 #include "feedback/SoundManager.h"
@@ -54,6 +55,11 @@ void ScoreManager::Reflect(Reflector<ScoreManager>& r) {
     r.Method("UpdateStars", &ScoreManager::UpdateStars);
 }
 
+int ScoreManager::StoredLevel() {
+    // No stored level (a factory reset this run) plays as level 1.
+    return Engine::instance ? std::max(1, Engine::instance->settings().GetInt(SettingKeys::kLevel)) : 1;
+}
+
 int ScoreManager::Coins() {
     if (instance) return instance->_coins;
     // Without a keeper in the scene the stored balance is the only one there is.
@@ -73,7 +79,7 @@ void ScoreManager::Awake() {
     instance = this;
     StoredSettings& settings = Engine::instance->settings();
     highScore = settings.GetInt(SettingKeys::kHighScore);
-    level = settings.GetInt(SettingKeys::kLevel);
+    level = StoredLevel();
     _coins = settings.GetInt(SettingKeys::kCoins);
     // The label would otherwise show its authored text until the first coin is picked up.
     if (Text* t = coinsText.get()) t->text = std::to_string(_coins);
@@ -121,10 +127,13 @@ void ScoreManager::UpdateScore() {
 
     if (ProgressManager::instance) ProgressManager::instance->UpdateProgress(progress);
 
-    if (progress > minCompletionProgress && !finishButton) {
-        finishButton = true;
+    // The button follows the pose both ways: a pose that drifts off loses it again.
+    const bool closeEnough = progress > minCompletionProgress;
+    if (closeEnough != finishButton) {
+        finishButton = closeEnough;
         if (PlayManager::instance)
-            PlayState(PlayManager::instance->gameCanvasAnimator, "Finish Button_Show");
+            PlayState(PlayManager::instance->gameCanvasAnimator,
+                      closeEnough ? "Finish Button_Show" : "Finish Button_Hide");
     }
     if (usingStars) UpdateStars(progress);
 }

@@ -35,6 +35,9 @@ public:
     // The balance of the live keeper. Setting it shows it; only LevelComplete, GameOver and
     // a purchase store it.
     static int Coins();
+    // The stored "Level", read as 1 when absent or below 1: every reader of the level
+    // agrees on the level a factory reset leaves.
+    static int StoredLevel();
     static void SetCoins(int value);
 
     void Awake() override;
@@ -62,6 +65,8 @@ public:
     std::vector<Ref<PlayerController>> playerControllers;
     std::vector<Star> stars;
     int starsEarned = 0;
+    // The finish button is shown: the progress is above minCompletionProgress. It hides
+    // again when the progress falls back.
     bool finishButton = false;
     float minCompletionProgress = 0.7f;
     float accuracy = 0.0f;

@@ -7,6 +7,8 @@
 #include "platform/render/Screen.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiEventSystem.h"
+#include "progress/ProgressManager.h"
 #include "progress/ScoreManager.h"
 
 namespace pg::test {
@@ -384,6 +386,51 @@ TEST_F(FlowTest, FactoryResetForgetsEverythingAndPlaysLevelOneAtOnce) {
     EXPECT_EQ(ScoreManager::level, 1) << "no stored level plays as level 1";
     GameController::instance->Play();
     EXPECT_EQ(publisher->Last("OnGameStarted")->args["levelNumber"], "1");
+    RunFrames(2);
+    EXPECT_EQ(engine->FindObjectsOfType<ScoreManager>().size(), 1u) << "one score keeper";
+    EXPECT_EQ(ScoreManager::level, 1) << "still level 1 once the bar has woken";
+    EXPECT_EQ(ProgressManager::instance->level, 1);
+    PlayManager::instance->LevelComplete();
+    EXPECT_EQ(publisher->Last("OnGameFinished")->args["levelNumber"], "1");
+    EXPECT_EQ(settings().GetInt("Level"), 2) << "level 1 is won once";
+}
+
+TEST_F(FlowTest, ATapOnTheSkipOfferAfterAWinSkipsNothing) {
+    StartSecondRun(2);
+    RunSeconds(6);
+    GameController::instance->Play();
+    publisher->SetRewardedAvailable(true);
+    RunFrames(1);
+    SkipButton* skip = PlayManager::instance->skipButton.get();
+    ASSERT_TRUE(skip);
+    skip->Show();
+    RunSeconds(0.5);  // the offer has grown in and its countdown runs
+    auto* rect = skip->GetComponent<RectTransform>();
+    Vec2 c[4];
+    rect->GetWorldCorners(c);
+    const Vec2 centre = (c[0] + c[2]) * 0.5f;
+    bool onTop = false;
+    for (Transform* t = UiEventSystem::RaycastTarget(centre)
+                            ? UiEventSystem::RaycastTarget(centre)->transform()
+                            : nullptr;
+         t; t = t->parent())
+        onTop |= t == skip->transform();
+    ASSERT_TRUE(onTop) << "the offer is on top";
+    publisher->ClearCalls();
+
+    PlayManager::instance->LevelComplete();
+    EXPECT_EQ(settings().GetInt("Level"), 3);
+    EXPECT_TRUE(log->Contains("dismissing skip")) << "the offer closes with the attempt";
+    engine->input().Queue({PointerEvent::Kind::Down, centre});
+    RunFrames(1);
+    engine->input().Queue({PointerEvent::Kind::Up, centre});
+    RunFrames(1);
+    EXPECT_FALSE(skip->pressed);
+    EXPECT_FALSE(publisher->rewardedShowing()) << "no advert for a skip";
+    EXPECT_EQ(publisher->Count("ShowRewardedVideo"), 0);
+    FramesUntilReload();
+    EXPECT_EQ(settings().GetInt("Level"), 3) << "level 3 is still to be played";
+    EXPECT_EQ(publisher->Count("ShowInterstitial"), 1) << "the win keeps its interstitial";
 }
 
 TEST_F(FlowTest, TheSocialLinkFallsBackToTheWebUnlessTheAppOpened) {

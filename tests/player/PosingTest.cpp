@@ -119,25 +119,56 @@ TEST_F(Posing, SelectTintsReleaseTintsBackAndUnknownButtonsKeepTheSelection) {
     EXPECT_EQ(pc->selected(), nullptr);
 }
 
-TEST_F(Posing, AccuracyOfOneCharacter) {
+TEST_F(Posing, AccuracyIsJudgedAgainstTheStartPoseWhereverTheHandsWent) {
     PlayerController* pc = Ready();
-    pc->UpdateAccuracy(true);
-    float total = pc->headInaccuracy + pc->footLInaccuracy + pc->footRInaccuracy +
-                  pc->handLInaccuracy + pc->handRInaccuracy;
+    const float start = pc->MeasureInaccuracy();
+    EXPECT_GT(start, 1.0f);
+    EXPECT_NEAR(pc->maxInaccuracy, start, 1e-3f) << "fixed once the start pose is solved";
     EXPECT_EQ(pc->rootInaccuracy, 0.0f);
-    EXPECT_GT(total, 1.0f);
-    EXPECT_FLOAT_EQ(pc->maxInaccuracy, total) << "a new worst total";
-    EXPECT_FLOAT_EQ(pc->poseAccuracy, 0.0f);
-    // Back on the goal with the left hand: measured against the worst total seen.
+    // The body flung far away (its limb targets stay behind) and brought back: the divisor
+    // stays, and the start pose it came back to scores as little as it did at the start.
+    Vec3 hips = pc->hipBone->position();
+    Drag(pc, 5, hips + Vec3(3.0f, 2.5f, 0.0f), 5);
+    float flung = pc->MeasureInaccuracy();
+    EXPECT_GT(flung, start);
+    EXPECT_NEAR(pc->maxInaccuracy, start, 1e-3f);
+    EXPECT_EQ(pc->poseAccuracy, 0.0f) << "worse than the start pose scores 0";
+    Drag(pc, 5, hips, 5);
+    EXPECT_LT(pc->poseAccuracy, 0.1f) << "flinging away and back wins nothing";
+    // The hand on its goal: the score rises by exactly its share of the start distance.
+    float handStart = pc->handLInaccuracy;
     pc->handLTarget->SetPosition(pc->handLGoalPosition + pc->transform()->position());
-    RunFrames(1);
+    RunFrames(2);
     pc->UpdateAccuracy(false);
-    float total2 = pc->headInaccuracy + pc->footLInaccuracy + pc->footRInaccuracy +
-                   pc->handLInaccuracy + pc->handRInaccuracy;
-    EXPECT_FLOAT_EQ(pc->maxInaccuracy, total);
-    EXPECT_NEAR(pc->poseAccuracy, 1.0f - total2 / total, 1e-5f);
+    float total = pc->MeasureInaccuracy();
     EXPECT_LT(pc->handLInaccuracy, 0.01f);
+    EXPECT_NEAR(pc->poseAccuracy, 1.0f - total / start, 1e-5f);
     EXPECT_GT(pc->poseAccuracy, 0.0f);
+    EXPECT_GT(handStart, pc->handLInaccuracy);
+}
+
+TEST_F(Posing, AQuickReleaseScoresThePoseAsSolved) {
+    PlayerController* pc = Ready();
+    const auto& hand = pc->allHandles[1];
+    Vec2 from = FingerFor(hand.bodyPart->position());
+    Vec2 to = FingerFor(pc->handLGoalPosition + pc->transform()->position());
+    Pointer(PointerEvent::Kind::Down, from);
+    RunFrames(1);
+    pc->SelectHandle(hand.button.get());
+    for (int i = 1; i <= 3; ++i) {
+        Pointer(PointerEvent::Kind::Move, from + (to - from) * (float(i) / 3));
+        RunFrames(1);
+    }
+    // While dragging, the score reads the bones of the solve before the last step.
+    float dragged = pc->poseAccuracy;
+    float solvedNow = 1.0f - pc->MeasureInaccuracy() / pc->maxInaccuracy;
+    EXPECT_LT(dragged, solvedNow - 0.01f) << "the drag step lags the solve by one step";
+    Pointer(PointerEvent::Kind::Up, to);
+    RunFrames(1);
+    float shown = pc->poseAccuracy;
+    float solved = 1.0f - pc->MeasureInaccuracy() / pc->maxInaccuracy;
+    EXPECT_NEAR(shown, solved, 1e-5f) << "after letting go the score is the pose on screen";
+    EXPECT_GT(shown, dragged);
 }
 
 TEST_F(Posing, RotationWeightsFallOffOverOneAndAHalfUnits) {

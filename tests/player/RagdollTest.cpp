@@ -7,6 +7,7 @@
 #include "platform/ui/Canvas.h"
 #include "player/JointLocker.h"
 #include "player/Ragdoll.h"
+#include "progress/ScoreManager.h"
 #include "support/JointSettingsExpect.h"
 
 namespace pg {
@@ -247,6 +248,87 @@ TEST_F(Finish, AFootFarOffItsGoalTipsTheCopyOver) {
     }
     EXPECT_TRUE(copy->dead) << "tipped over and died";
     EXPECT_EQ(copy->hipRB->constraints(), RigidbodyConstraints::None);
+}
+
+// The level as the game scene plays it: a play controller takes the goal picture and a score
+// keeper with three stars judges the pose.
+class FinishInPlay : public Finish {
+protected:
+    PlayerController* ReadyInPlay(bool withKeeper = true) {
+        if (!LoadLevel("one_character.json")) return nullptr;
+        const char* keeper = R"(, {"type": "ScoreManager", "fields": {"stars": [
+              {"percentage": 0.4}, {"percentage": 0.6}, {"percentage": 0.85}]}})";
+        std::string scene = R"({"objects": [{"id": 1, "name": "Play", "components": [
+            {"type": "PlayManager"})" +
+                            std::string(withKeeper ? keeper : "") + "]}]}";
+        if (!LoadScene(scene, "play.json")) return nullptr;
+        RunFrames(12);
+        return Controller("Player");
+    }
+};
+
+TEST_F(FinishInPlay, TouchesAfterTheFinishLeaveThePoseAndItsStarsAlone) {
+    PlayerController* pc = ReadyInPlay();
+    ASSERT_TRUE(pc);
+    PoseToGoal(pc);
+    ScoreManager* sm = ScoreManager::instance;
+    ASSERT_EQ(sm->starsEarned, 3);
+    ASSERT_TRUE(sm->finishButton);
+    PlayManager::instance->FinishPose();
+    RunFrames(3);
+    const float accuracy = sm->accuracy;
+    std::vector<Vec3> targets;
+    for (const auto& h : pc->allHandles)
+        targets.push_back(h.target->position());
+    // A finger on the hidden left hand's button, dragged far off and let go.
+    Vec2 at = ButtonPoint(pc->allHandles[1]);
+    Pointer(PointerEvent::Kind::Down, at);
+    RunFrames(1);
+    for (int i = 1; i <= 10; ++i) {
+        Pointer(PointerEvent::Kind::Move, at + Vec2(-40.0f * i, 60.0f * i));
+        RunFrames(1);
+    }
+    Pointer(PointerEvent::Kind::Up, at + Vec2(-400.0f, 600.0f));
+    RunFrames(2);
+    EXPECT_EQ(pc->selected(), nullptr) << "no handle is picked once the pose is handed over";
+    for (size_t i = 0; i < targets.size(); ++i)
+        EXPECT_EQ(pc->allHandles[i].target->position(), targets[i]) << i;
+    EXPECT_EQ(sm->starsEarned, 3);
+    EXPECT_FLOAT_EQ(sm->accuracy, accuracy);
+}
+
+TEST_F(FinishInPlay, FinishIsRefusedUntilThePoseIsCloseEnough) {
+    PlayerController* pc = ReadyInPlay();
+    ASSERT_TRUE(pc);
+    PlayManager* pm = PlayManager::instance;
+    pm->FinishPose();
+    EXPECT_FALSE(pm->poseHandedOver);
+    EXPECT_FALSE(pc->myDummy) << "the start pose is not finished";
+    EXPECT_TRUE(log->Contains("finish refused: the pose is not close enough"));
+    PoseToGoal(pc);
+    pm->FinishPose();
+    EXPECT_TRUE(pm->poseHandedOver);
+    EXPECT_TRUE(pc->myDummy);
+}
+
+TEST_F(FinishInPlay, TheSettlingTestWaitsForTheCopyNotTheHiddenPoser) {
+    PlayerController* pc = ReadyInPlay(/*withKeeper=*/false);
+    ASSERT_TRUE(pc);
+    PoseToGoal(pc);
+    // The right foot lifted high out to the side: the copy tips over once it is physical.
+    Drag(pc, 4, pc->transform()->position() + Vec3(-0.7f, 0.9f, 0.0f));
+    PlayManager* pm = PlayManager::instance;
+    pm->FinishPose();
+    RunFrames(2);
+    PlayerController* copy = pc->myDummy.get();
+    ASSERT_TRUE(copy);
+    int frames = 0;
+    while (!copy->dead && !pm->levelComplete && frames < 400) {
+        RunFrames(1);
+        ++frames;
+    }
+    EXPECT_TRUE(copy->dead) << "the copy fell while the settling test watched it";
+    EXPECT_FALSE(pm->levelComplete) << "won at frame " << frames;
 }
 
 }  // namespace

@@ -77,10 +77,14 @@ TEST_F(ProgressManagerTest, NewValueWhileMovingChangesOnlyTheTarget) {
     EXPECT_FLOAT_EQ(pm->targetWidth, 50.0f);
     Step();
     EXPECT_NEAR(fill->sizeDelta.x, 36.0f + (50.0f - 36.0f) * 0.2f, 1e-3f);
-    // Values are taken as they come: above 1 the fill outgrows the frame.
-    pm->UpdateProgress(1.3f);
+    // A perfect pose reports 1.05 (the 0.05 head start): the fill stops at its frame.
+    pm->UpdateProgress(1.05f);
+    EXPECT_FLOAT_EQ(pm->percentComplete, 1.05f);
     Step(60);
-    EXPECT_FLOAT_EQ(fill->sizeDelta.x, 130.0f);
+    EXPECT_FLOAT_EQ(fill->sizeDelta.x, 100.0f);
+    pm->levelUpPause = true;
+    pm->UpdateBarLevel();
+    EXPECT_FLOAT_EQ(fill->sizeDelta.x, 100.0f) << "the level-up snap is held to the frame too";
 }
 
 TEST_F(ProgressManagerTest, LevelUpPauseRecordsValuesUntilUpdateBarLevel) {

@@ -61,8 +61,8 @@ protected:
             s.rectTransform = star->AddComponent<RectTransform>();
             sm->stars.push_back(s);
         }
-        finishAnimator =
-            MakeAnimator(GameObject::Create("Game Canvas"), {"Idle", "Finish Button_Show"});
+        finishAnimator = MakeAnimator(GameObject::Create("Game Canvas"),
+                                      {"Idle", "Finish Button_Show", "Finish Button_Hide"});
         play = Dormant<PlayManager>("Play");
         play->gameCanvasAnimator = finishAnimator;
         PlayManager::instance = play;
@@ -120,18 +120,24 @@ TEST_F(ScoreManagerTest, ProgressAddsFiveHundredthsOnceAndRevealsTheFinishButton
     }
 }
 
-TEST_F(ScoreManagerTest, FinishButtonStaysRevealedAndIsShownOnce) {
+TEST_F(ScoreManagerTest, FinishButtonFollowsTheProgressBothWaysAndPlaysOnlyOnChange) {
     ScoreManager* sm = MakeKeeper({});
     Pose(sm, {0.9f});
     sm->UpdateScore();
     ASSERT_EQ(finishAnimator->currentState(), "Finish Button_Show");
     finishAnimator->Play("Idle");
-    Pose(sm, {0.1f});
+    Pose(sm, {0.85f});
     sm->UpdateScore();
+    EXPECT_EQ(finishAnimator->currentState(), "Idle") << "still revealed: not played again";
+    // A pose that drifts back to progress 0.7 or less hides the button again.
+    Pose(sm, {0.65f});
+    sm->UpdateScore();
+    EXPECT_FALSE(sm->finishButton);
+    EXPECT_EQ(finishAnimator->currentState(), "Finish Button_Hide");
     Pose(sm, {0.9f});
     sm->UpdateScore();
     EXPECT_TRUE(sm->finishButton);
-    EXPECT_EQ(finishAnimator->currentState(), "Idle") << "not played again";
+    EXPECT_EQ(finishAnimator->currentState(), "Finish Button_Show");
 }
 
 TEST_F(ScoreManagerTest, CharactersComeFromThePlayManagerAndNoneMeansNoProgress) {
