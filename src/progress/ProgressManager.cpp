@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "flow/SettingKeys.h"
 #include "platform/anim/Animator.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -31,7 +32,7 @@ void ProgressManager::Awake() {
         progressBarLength = r.width;
         progressBarHeight = r.height;
     }
-    level = Engine::instance->settings().GetInt("Level");
+    level = Engine::instance->settings().GetInt(SettingKeys::kLevel, 1, SettingKeys::kMaxLevel);
     InitializeProgressBar(level);
     SetEnabled(false);
 }

@@ -1,10 +1,13 @@
 #include "progress/ScoreManager.h"
 
+#include <algorithm>
+#include <climits>
 #include <string>
 
 #include "feedback/SoundManager.h"
 #include "feedback/VibrationManager.h"
 #include "flow/PlayManager.h"
+#include "flow/SettingKeys.h"
 #include "platform/anim/Animator.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -56,7 +59,8 @@ void ScoreManager::Reflect(Reflector<ScoreManager>& r) {
 int ScoreManager::Coins() {
     if (instance) return instance->_coins;
     // Without a keeper in the scene the stored balance is the only one there is.
-    return Engine::instance ? Engine::instance->settings().GetInt("Coins") : 0;
+    return Engine::instance ? Engine::instance->settings().GetInt(SettingKeys::kCoins, 0, INT_MAX)
+                            : 0;
 }
 
 void ScoreManager::SetCoins(int value) {
@@ -71,9 +75,9 @@ void ScoreManager::SetCoins(int value) {
 void ScoreManager::Awake() {
     instance = this;
     StoredSettings& settings = Engine::instance->settings();
-    highScore = settings.GetInt("High Score");
-    level = settings.GetInt("Level");
-    _coins = settings.GetInt("Coins");
+    highScore = settings.GetInt(SettingKeys::kHighScore, 0, INT_MAX);
+    level = settings.GetInt(SettingKeys::kLevel, 1, SettingKeys::kMaxLevel);
+    _coins = settings.GetInt(SettingKeys::kCoins, 0, INT_MAX);
     // The label would otherwise show its authored text until the first coin is picked up.
     if (Text* t = coinsText.get()) t->text = std::to_string(_coins);
 }
@@ -170,7 +174,8 @@ void ScoreManager::LoseStar(Star& star) {
 }
 
 void ScoreManager::LevelComplete() {
-    ++level;
+    // The last level repeats rather than counting past what is stored.
+    level = std::clamp(level, 0, SettingKeys::kMaxLevel - 1) + 1;
     StoredSettings& settings = Engine::instance->settings();
     settings.SetInt("Level", level);
     settings.SetInt("Coins", Coins());
