@@ -10,6 +10,7 @@
 #include "platform/core/Application.h"
 #include "platform/publisher/Tessaly.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
 #include "progress/ScoreManager.h"
 
 namespace pg {
@@ -28,6 +29,7 @@ void GameController::Reflect(Reflector<GameController>& r) {
     r.Field("reviveCanvasTemplate", &GameController::reviveCanvasTemplate);
     r.Field("gameCanvas", &GameController::gameCanvas);
     r.Field("startCanvas", &GameController::startCanvas);
+    r.Field("storageNotice", &GameController::storageNotice);
     r.Field("OnGameSceneLoaded", &GameController::OnGameSceneLoaded);
     r.Method("Play", &GameController::Play);
     r.Method("GameOver", &GameController::GameOver);
@@ -55,6 +57,15 @@ void GameController::Awake() {
     Time::SetTimeScale(1.0f);
     if (GameObject* start = startCanvas.get()) start->SetActive(true);
     links = OutboundLinks::Load(Engine::instance->assetsRoot());
+    ShowStorageNotice();
+}
+
+void GameController::ShowStorageNotice() {
+    const std::string& notice = Engine::instance->settings().notice();
+    GameObject* go = storageNotice.get();
+    if (notice.empty() || !go) return;
+    if (Text* t = go->GetComponent<Text>()) t->text = notice;
+    go->SetActive(true);
 }
 
 void GameController::OnDestroy() {
@@ -123,8 +134,12 @@ void GameController::Skip() {
 }
 
 void GameController::SkipLevelComplete() {
-    SDKManager::SkipLevel();
-    if (ScoreManager* score = ScoreManager::instance) score->LevelComplete();
+    {
+        // The skip's analytics row and the raised level are one commit.
+        StoredSettings::Batch batch(Engine::instance->settings());
+        SDKManager::SkipLevel();
+        if (ScoreManager* score = ScoreManager::instance) score->LevelComplete();
+    }
     Restart("Game Scene", 0.3f, false);
 }
 

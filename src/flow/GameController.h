@@ -51,6 +51,8 @@ public:
     Ref<GameObject> gameCanvas;
     Ref<GameObject> startCanvas;
     Ref<GameObject> settingsCanvas;
+    // Shown on the start screen, with the store's notice, when progress is not being saved.
+    Ref<GameObject> storageNotice;
     static bool soundOn;
     static bool isIphone;
     static bool vibrateOn;
@@ -63,6 +65,7 @@ public:
     EventList OnGameSceneLoaded;
 
 private:
+    void ShowStorageNotice();
     void Click(VibrationType type = VibrationType::Selection);
     void RestartDefault() { Restart(); }
     void SkipLevelComplete();

@@ -58,6 +58,8 @@ void InitializationManager::Start() {
 void InitializationManager::FirstTimeSetup() {
     StoredSettings& settings = Engine::instance->settings();
     Log::Info("*** first time");
+    // One commit: a run killed half-way must find "First Time" absent and start over.
+    StoredSettings::Batch batch(settings);
     settings.SetInt(SettingKeys::kFirstTime, 1);
     settings.SetInt(Application::version(), 1);
     settings.SetInt(SettingKeys::kSound, 1);

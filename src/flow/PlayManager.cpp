@@ -204,9 +204,13 @@ void PlayManager::LevelComplete() {
     HideProgress();
     Pulse(VibrationType::Success);
     PlayClip(&SoundManager::levelComplete);
-    SDKManager::LevelComplete();
+    {
+        // The finished game's analytics row and the raised level are one commit.
+        StoredSettings::Batch batch(Engine::instance->settings());
+        SDKManager::LevelComplete();
+        if (ScoreManager* score = ScoreManager::instance) score->LevelComplete();
+    }
     StartRoutine(NextLevel());
-    if (ScoreManager* score = ScoreManager::instance) score->LevelComplete();
 }
 
 void PlayManager::PlayerDied() {
@@ -252,7 +256,7 @@ int PlayManager::LevelSceneIndexFor(LevelLoadingMode mode, int level, int buildC
     if (mode == LevelLoadingMode::DoNotLoad) return -1;
     int total = buildCount - 2;
     if (total < 1) return -1;
-    int l = std::max(level, 1);
+    int l = std::clamp(level, 1, SettingKeys::kMaxLevel);
     int index = l + 1;
     int cycle = total + 1 - firstRepeatableLevel;
     if (mode == LevelLoadingMode::Repeat && cycle >= 1 && firstRepeatableLevel >= 1) {

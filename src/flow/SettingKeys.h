@@ -1,7 +1,8 @@
 #pragma once
 // Every stored-settings key the game reads or writes. An absent key reads 0, 0.0 or "".
 // The app's version text is a key too (the version that ran the first-run set-up), and the
-// publisher keeps keys of its own beside these.
+// publisher keeps keys of its own beside these. The numbers the game counts with are read into
+// the ranges below (StoredSettings::GetInt(key, min, max)), so no sum on them can overflow.
 namespace pg {
 
 struct SettingKeys {
@@ -24,6 +25,11 @@ struct SettingKeys {
     static constexpr const char* kLevelObstacles = "Level_Obstacles";
     static constexpr const char* kLevelPositions = "Level_Positions";
     static constexpr const char* kLevelGroundLength = "Level_Ground Length";
+
+    // Level is 1..kMaxLevel; upgrade levels are 0..kMaxUpgradeLevel; coins and the high score
+    // are 0 and up.
+    static constexpr int kMaxLevel = 1000000;
+    static constexpr int kMaxUpgradeLevel = 1000;
 };
 
 }  // namespace pg

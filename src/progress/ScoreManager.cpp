@@ -1,6 +1,7 @@
 #include "progress/ScoreManager.h"
 
 #include <algorithm>
+#include <climits>
 #include <string>
 
 #include "feedback/SoundManager.h"
@@ -57,13 +58,16 @@ void ScoreManager::Reflect(Reflector<ScoreManager>& r) {
 
 int ScoreManager::StoredLevel() {
     // No stored level (a factory reset this run) plays as level 1.
-    return Engine::instance ? std::max(1, Engine::instance->settings().GetInt(SettingKeys::kLevel)) : 1;
+    return Engine::instance
+               ? Engine::instance->settings().GetInt(SettingKeys::kLevel, 1, SettingKeys::kMaxLevel)
+               : 1;
 }
 
 int ScoreManager::Coins() {
     if (instance) return instance->_coins;
     // Without a keeper in the scene the stored balance is the only one there is.
-    return Engine::instance ? Engine::instance->settings().GetInt(SettingKeys::kCoins) : 0;
+    return Engine::instance ? Engine::instance->settings().GetInt(SettingKeys::kCoins, 0, INT_MAX)
+                            : 0;
 }
 
 void ScoreManager::SetCoins(int value) {
@@ -78,9 +82,9 @@ void ScoreManager::SetCoins(int value) {
 void ScoreManager::Awake() {
     instance = this;
     StoredSettings& settings = Engine::instance->settings();
-    highScore = settings.GetInt(SettingKeys::kHighScore);
+    highScore = settings.GetInt(SettingKeys::kHighScore, 0, INT_MAX);
     level = StoredLevel();
-    _coins = settings.GetInt(SettingKeys::kCoins);
+    _coins = settings.GetInt(SettingKeys::kCoins, 0, INT_MAX);
     // The label would otherwise show its authored text until the first coin is picked up.
     if (Text* t = coinsText.get()) t->text = std::to_string(_coins);
 }
@@ -180,7 +184,8 @@ void ScoreManager::LoseStar(Star& star) {
 }
 
 void ScoreManager::LevelComplete() {
-    ++level;
+    // The last level repeats rather than counting past what is stored.
+    level = std::clamp(level, 0, SettingKeys::kMaxLevel - 1) + 1;
     StoredSettings& settings = Engine::instance->settings();
     settings.SetInt(SettingKeys::kLevel, level);
     settings.SetInt(SettingKeys::kCoins, Coins());

@@ -33,8 +33,10 @@ void UpgradeButton::SetLevel(int value) {
     if (value == _level) return;
     _level = value;
     // A one-level bar is full from its first level on (and no division by zero).
+    // In floats: a level from anywhere cannot overflow the bar's arithmetic.
     const float t =
-        max_Level > 1 ? static_cast<float>(value - 1) / static_cast<float>(max_Level - 1) : 1.0f;
+        max_Level > 1 ? (static_cast<float>(value) - 1.0f) / (static_cast<float>(max_Level) - 1.0f)
+                      : 1.0f;
     if (ProgressBar* bar = progressBar.get()) bar->SetValue(PlayManager::ProgressCurve.Evaluate(t));
 }
 

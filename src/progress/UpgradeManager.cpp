@@ -1,5 +1,7 @@
 #include "progress/UpgradeManager.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "flow/SettingKeys.h"
@@ -17,8 +19,15 @@ void UpgradeManager::Reflect(Reflector<UpgradeManager>& r) {
 }
 
 int UpgradeManager::Price(int level, int initialPrice) {
-    const float factor = std::pow(1.07f, static_cast<float>(level - 1) * 3.2f);
-    return static_cast<int>(factor * static_cast<float>(initialPrice));
+    const float factor = std::pow(1.07f, (static_cast<float>(level) - 1.0f) * 3.2f);
+    // Past the largest balance the price saturates: never a wrapped, negative price.
+    const double price = static_cast<double>(factor * static_cast<float>(initialPrice));
+    if (!(price < static_cast<double>(INT_MAX))) return INT_MAX;
+    return price > 0.0 ? static_cast<int>(price) : 0;
+}
+
+int UpgradeManager::StoredLevel(UpgradeName name) {
+    return Engine::instance->settings().GetInt(KeyOf(name), 0, SettingKeys::kMaxUpgradeLevel);
 }
 
 std::string UpgradeManager::KeyOf(UpgradeName name) {
@@ -35,9 +44,8 @@ std::string UpgradeManager::KeyOf(UpgradeName name) {
 
 void UpgradeManager::Start() {
     upgradeButtons = {speedButton, strengthButton, kickButton};
-    StoredSettings& settings = Engine::instance->settings();
     for (const auto& ref : upgradeButtons) {
-        if (UpgradeButton* b = ref.get()) b->SetLevel(settings.GetInt(KeyOf(b->upgradeName)));
+        if (UpgradeButton* b = ref.get()) b->SetLevel(StoredLevel(b->upgradeName));
     }
     paymentAlternative = PaymentAlternative::Null;
     UpdatePrices();
@@ -45,10 +53,9 @@ void UpgradeManager::Start() {
 }
 
 void UpgradeManager::UpdatePrices() {
-    StoredSettings& settings = Engine::instance->settings();
     for (const auto& ref : upgradeButtons) {
         if (UpgradeButton* b = ref.get())
-            b->UpdatePrice(Price(settings.GetInt(KeyOf(b->upgradeName)), b->initial_price));
+            b->UpdatePrice(Price(StoredLevel(b->upgradeName), b->initial_price));
     }
 }
 
@@ -64,7 +71,7 @@ void UpgradeManager::BuyUpgrade(UpgradeButton* button) {
     pressedUpgradeButton = button;
     if (!button) return;
     const int coins = ScoreManager::Coins();
-    if (coins < button->price) return;
+    if (button->price < 0 || coins < button->price) return;
     ScoreManager::SetCoins(coins - button->price);
     // The lower balance is stored before the level it paid for: quitting right after a
     // purchase must not keep both the upgrade and the coins.
@@ -76,10 +83,8 @@ void UpgradeManager::Upgrade() {
     UpgradeButton* b = pressedUpgradeButton.get();
     if (!b) return;
     Log::Info("upgraded ****");
-    StoredSettings& settings = Engine::instance->settings();
-    const std::string key = KeyOf(b->upgradeName);
-    const int v = settings.GetInt(key) + 1;
-    settings.SetInt(key, v);
+    const int v = std::min(StoredLevel(b->upgradeName) + 1, SettingKeys::kMaxUpgradeLevel);
+    Engine::instance->settings().SetInt(KeyOf(b->upgradeName), v);
     b->SetLevel(v);
     UpdatePrices();
     UpdateAffordability();

@@ -25,6 +25,8 @@ public:
     // balance tables were made.
     static int Price(int level, int initialPrice);
     static std::string KeyOf(UpgradeName name);
+    // The stored level of an upgrade, in 0..SettingKeys::kMaxUpgradeLevel.
+    static int StoredLevel(UpgradeName name);
 
     void Start() override;
 

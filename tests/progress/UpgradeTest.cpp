@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "ProgressFixture.h"
 #include "flow/PlayManager.h"
+#include "flow/SettingKeys.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -160,6 +163,65 @@ TEST_F(UpgradeTest, AnAlternativeKeepsTheButtonPressableAndShowsItsPanel) {
     EXPECT_EQ(b->paymentAlternative, UpgradeManager::PaymentAlternative::Like);
     EXPECT_FALSE(ad->activeSelf());
     EXPECT_TRUE(like->activeSelf());
+}
+
+// Values another writer (or a corrupt file) left in the store: each is read into its range,
+// logged, and neither a purchase nor a win can overflow on it.
+TEST_F(UpgradeTest, OutOfRangeStoredNumbersAreReadIntoRangeAndNothingOverflows) {
+    struct Row {
+        const char* key;
+        int stored;
+        int level, speed, coins;  // as read
+    };
+    const int maxLevel = SettingKeys::kMaxLevel;
+    const Row rows[] = {
+        {"Level", INT_MAX, maxLevel, 0, 1000},
+        {"Level", -4, 1, 0, 1000},
+        {"Level", INT_MIN, 1, 0, 1000},
+        {"Speed", 91, 1, 91, 1000},
+        {"Speed", INT_MAX, 1, SettingKeys::kMaxUpgradeLevel, 1000},
+        {"Speed", INT_MIN, 1, 0, 1000},
+        {"Coins", -7, 1, 0, 0},
+        {"Coins", INT_MIN, 1, 0, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.key) + " = " + std::to_string(row.stored));
+        engine.reset();
+        EngineTest::SetUp();
+        settings().SetInt("Level", 1);
+        settings().SetInt(row.key, row.stored);
+        log->Clear();
+        Open(std::string(row.key) == "Coins" ? row.stored : 1000);
+        ScoreManager* score = FindObjectOfType<ScoreManager>();
+        ASSERT_TRUE(score);
+        EXPECT_EQ(ScoreManager::level, row.level);
+        EXPECT_EQ(buttons[0]->Level(), row.speed);
+        EXPECT_EQ(ScoreManager::Coins(), row.coins);
+        const int read = std::string(row.key) == "Level"   ? row.level
+                         : std::string(row.key) == "Speed" ? row.speed
+                                                           : row.coins;
+        EXPECT_EQ(log->ContainsSubstring("\"" + std::string(row.key) + "\" is " +
+                                         std::to_string(row.stored) + ", outside"),
+                  read != row.stored);
+        for (UpgradeButton* b : buttons)
+            EXPECT_GE(b->price, 0);
+
+        buttons[0]->button->Press();
+        EXPECT_GE(ScoreManager::Coins(), 0);
+        const int speed = settings().GetInt("Speed");
+        EXPECT_TRUE(speed == row.stored || (speed >= 0 && speed <= SettingKeys::kMaxUpgradeLevel))
+            << speed << ": a bought level is in range";
+        score->LevelComplete();
+        EXPECT_EQ(settings().GetInt("Coins"), ScoreManager::Coins()) << "stored in range";
+        EXPECT_GE(ScoreManager::Coins(), 0);
+        EXPECT_EQ(settings().GetInt("Level"), std::min(row.level + 1, maxLevel));
+    }
+    EXPECT_EQ(UpgradeManager::Price(INT_MAX, 10), INT_MAX) << "saturates, never wraps";
+    EXPECT_EQ(UpgradeManager::Price(91, 10), INT_MAX);
+    EXPECT_EQ(UpgradeManager::Price(0, -10), 0);
+    // A level from anywhere still names a level scene.
+    EXPECT_GE(
+        PlayManager::LevelSceneIndexFor(PlayManager::LevelLoadingMode::Repeat, INT_MAX, 40, 5), 2);
 }
 
 }  // namespace

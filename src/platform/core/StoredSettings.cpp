@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 #include "platform/core/Log.h"
 
 namespace pg {
@@ -14,6 +16,20 @@ StoredSettings::StoredSettings(const std::string& dataDir)
 }
 
 StoredSettings::~StoredSettings() = default;
+
+StoredSettings::Batch::Batch(StoredSettings& settings) : settings_(settings) {
+    settings_.database_.Begin();
+}
+
+StoredSettings::Batch::~Batch() {
+    Commit();
+}
+
+bool StoredSettings::Batch::Commit() {
+    if (!open_) return true;
+    open_ = false;
+    return settings_.database_.End();
+}
 
 bool StoredSettings::Setup(sqlite3* db, std::string& reason) {
     db_ = db;
@@ -75,6 +91,17 @@ int StoredSettings::GetInt(const std::string& key) {
     int v = ReadRow(key, kInt) ? sqlite3_column_int(select_, 1) : 0;
     if (select_) sqlite3_reset(select_);
     return v;
+}
+
+int StoredSettings::GetInt(const std::string& key, int min, int max) {
+    const int stored = GetInt(key);
+    const int value = std::clamp(stored, min, max);
+    if (value != stored && HasKey(key)) {
+        Log::Error("stored settings: \"" + key + "\" is " + std::to_string(stored) + ", outside " +
+                   std::to_string(min) + ".." + std::to_string(max) + "; reading it as " +
+                   std::to_string(value));
+    }
+    return value;
 }
 
 float StoredSettings::GetFloat(const std::string& key) {

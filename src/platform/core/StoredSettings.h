@@ -8,12 +8,30 @@ struct sqlite3_stmt;
 namespace pg {
 
 // Named integers, floats and strings that survive restarts, in one SQLite table in the data
-// folder. Every write is durable when the call returns (WAL, synchronous=FULL). An absent key
-// reads 0, 0.0 or ""; so does a key stored as another kind, or a value that is corrupt (that
-// one is logged). A store that cannot be opened or fails its check is moved aside, with its
-// -wal and -shm files, and a fresh one is used: the game never stops over it.
+// folder. Every write is durable when the call returns (WAL, synchronous=FULL), unless a Batch
+// is open: then the batch's writes commit together when it closes. An absent key reads 0, 0.0
+// or ""; so does a key stored as another kind, or a value that is corrupt (that one is
+// logged). A store that cannot be opened or fails its check is moved aside, with its -wal and
+// -shm files, and a fresh one is used; one that cannot be moved aside is read into memory and
+// notice() says so. The game never stops over it.
 class StoredSettings {
 public:
+    // Every write from construction to destruction (or Commit) is one commit: a process killed
+    // in between leaves none of them. Batches nest; the outermost one commits.
+    class Batch {
+    public:
+        explicit Batch(StoredSettings& settings);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+        // False when the writes were not saved (logged, rolled back).
+        bool Commit();
+
+    private:
+        StoredSettings& settings_;
+        bool open_ = true;
+    };
+
     // An empty folder keeps the store in memory (tests, tools).
     explicit StoredSettings(const std::string& dataDir);
     ~StoredSettings();
@@ -21,6 +39,8 @@ public:
     StoredSettings& operator=(const StoredSettings&) = delete;
 
     int GetInt(const std::string& key);
+    // The value brought into [min, max]; a stored value outside it is logged.
+    int GetInt(const std::string& key, int min, int max);
     float GetFloat(const std::string& key);
     std::string GetString(const std::string& key);
     void SetInt(const std::string& key, int value);
@@ -34,6 +54,10 @@ public:
     bool inMemory() const { return database_.inMemory(); }
     // Where a broken store was moved, if it was.
     const std::string& movedAsideTo() const { return database_.movedAsideTo(); }
+    // Empty while writes are saved to the data folder; else a line for the player saying not.
+    const std::string& notice() const { return database_.notice(); }
+    // The open connection, for data that must commit in one Batch with settings (analytics).
+    sqlite3* connection() const { return db_; }
 
     static constexpr const char* kFileName = "settings.db";
 

@@ -10,7 +10,9 @@
 #include <filesystem>
 #include <map>
 
+#include "platform/core/DurableDatabase.h"
 #include "platform/core/Log.h"
+#include "platform/core/StoredSettings.h"
 
 namespace pg {
 
@@ -32,6 +34,10 @@ std::string Text(sqlite3_stmt* stmt, int column) {
     const unsigned char* t = sqlite3_column_text(stmt, column);
     return t ? reinterpret_cast<const char*>(t) : "";
 }
+
+constexpr const char* kInsert =
+    "INSERT INTO events (time, event, level, completed, score, properties) "
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6)";
 
 constexpr const char* kSelect =
     "SELECT time, event, level, completed, score, properties FROM events ORDER BY id";
@@ -60,35 +66,55 @@ bool ReadRows(sqlite3* db, std::vector<AnalyticsStore::Row>& rows, std::string& 
 }
 }  // namespace
 
-AnalyticsStore::AnalyticsStore(const std::string& dataDir)
-    : database_(
-          "analytics", [this](sqlite3* db, std::string& reason) { return Setup(db, reason); },
-          [this] { Finalize(); }) {
-    database_.Open(dataDir, kFileName);
+AnalyticsStore::AnalyticsStore(StoredSettings& settings, const std::string& dataDir)
+    : settings_(settings) {
+    usable_ = CreateTable();
+    if (usable_) ImportOldFile(dataDir);
 }
 
 AnalyticsStore::~AnalyticsStore() = default;
 
-bool AnalyticsStore::Setup(sqlite3* db, std::string& reason) {
-    db_ = db;
-    if (!DurableDatabase::Exec(db,
-                               "CREATE TABLE IF NOT EXISTS events ("
-                               "id INTEGER PRIMARY KEY, time TEXT NOT NULL, event TEXT NOT NULL, "
-                               "level TEXT NOT NULL, completed INTEGER, score REAL, "
-                               "properties TEXT NOT NULL DEFAULT '{}')",
-                               reason))
-        return false;
-    // A table of that name but another shape is as unusable as a corrupt file.
-    return sqlite3_prepare_v2(db,
-                              "INSERT INTO events (time, event, level, completed, score, "
-                              "properties) VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
-                              -1, &insert_, nullptr) == SQLITE_OK;
+bool AnalyticsStore::CreateTable() {
+    sqlite3* db = settings_.connection();
+    if (!db) return false;
+    std::string reason;
+    sqlite3_stmt* insert = nullptr;
+    bool ok = DurableDatabase::Exec(db,
+                                    "CREATE TABLE IF NOT EXISTS events ("
+                                    "id INTEGER PRIMARY KEY, time TEXT NOT NULL, event TEXT NOT "
+                                    "NULL, level TEXT NOT NULL, completed INTEGER, score REAL, "
+                                    "properties TEXT NOT NULL DEFAULT '{}')",
+                                    reason);
+    // A table of that name but another shape takes no rows; the settings beside it are fine.
+    if (ok && sqlite3_prepare_v2(db, kInsert, -1, &insert, nullptr) != SQLITE_OK) {
+        reason = sqlite3_errmsg(db);
+        ok = false;
+    }
+    sqlite3_finalize(insert);
+    if (!ok) Log::Error("analytics: no events can be recorded (" + reason + ")");
+    return ok;
 }
 
-void AnalyticsStore::Finalize() {
-    sqlite3_finalize(insert_);
-    insert_ = nullptr;
-    db_ = nullptr;
+void AnalyticsStore::ImportOldFile(const std::string& dataDir) {
+    if (dataDir.empty()) return;
+    const std::string path = dataDir + "/" + kOldFileName;
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec) || settings_.GetInt(kImportedKey) == 1) return;
+    std::vector<Row> rows;
+    std::string error;
+    if (!ReadFile(path, rows, error)) {
+        Log::Error("analytics: the events of " + error + " cannot be read; the file is left");
+        return;
+    }
+    // With the mark in the same commit, a run killed half-way copies them again from scratch.
+    StoredSettings::Batch batch(settings_);
+    for (const Row& row : rows)
+        InsertRow(row);  // a row that does not go in is logged
+    settings_.SetInt(kImportedKey, 1);
+    if (batch.Commit()) {
+        Log::Info("analytics: " + std::to_string(rows.size()) + " events of " + path +
+                  " now live beside the stored settings");
+    }
 }
 
 void AnalyticsStore::RecordStarted(const std::string& level, const EventProperties& properties) {
@@ -105,33 +131,52 @@ void AnalyticsStore::RecordFinished(bool completed, float score, const std::stri
 void AnalyticsStore::Insert(const char* event, const std::string& level,
                             std::optional<bool> completed, std::optional<double> score,
                             const EventProperties& properties) {
-    if (!insert_) return;
+    if (!usable_) return;
     Json props = Json::object();
     for (const auto& [key, value] : properties)
         props[key] = value;
+    Row row;
+    row.time = UtcNow();
+    row.event = event;
+    row.level = level;
+    row.completed = completed;
+    row.score = score;
     // Replace keeps a stray byte in a property from losing the whole event.
-    std::string propsText = props.dump(-1, ' ', false, Json::error_handler_t::replace);
-    std::string time = UtcNow();
-    sqlite3_reset(insert_);
-    sqlite3_clear_bindings(insert_);
-    sqlite3_bind_text(insert_, 1, time.c_str(), static_cast<int>(time.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_text(insert_, 2, event, -1, SQLITE_STATIC);
-    sqlite3_bind_text(insert_, 3, level.c_str(), static_cast<int>(level.size()), SQLITE_TRANSIENT);
-    if (completed) sqlite3_bind_int(insert_, 4, *completed ? 1 : 0);
-    if (score) sqlite3_bind_double(insert_, 5, *score);
-    sqlite3_bind_text(insert_, 6, propsText.c_str(), static_cast<int>(propsText.size()),
-                      SQLITE_TRANSIENT);
-    if (sqlite3_step(insert_) != SQLITE_DONE) {
-        Log::Error(std::string("analytics: could not record ") + event + " of level " + level +
-                   ": " + sqlite3_errmsg(db_));
+    row.properties = props.dump(-1, ' ', false, Json::error_handler_t::replace);
+    InsertRow(row);
+}
+
+bool AnalyticsStore::InsertRow(const Row& row) {
+    sqlite3* db = settings_.connection();
+    sqlite3_stmt* insert = nullptr;
+    bool ok = db && sqlite3_prepare_v2(db, kInsert, -1, &insert, nullptr) == SQLITE_OK;
+    if (ok) {
+        auto text = [insert](int column, const std::string& value) {
+            sqlite3_bind_text(insert, column, value.c_str(), static_cast<int>(value.size()),
+                              SQLITE_TRANSIENT);
+        };
+        text(1, row.time);
+        text(2, row.event);
+        text(3, row.level);
+        if (row.completed) sqlite3_bind_int(insert, 4, *row.completed ? 1 : 0);
+        if (row.score) sqlite3_bind_double(insert, 5, *row.score);
+        text(6, row.properties);
+        ok = sqlite3_step(insert) == SQLITE_DONE;
     }
-    sqlite3_reset(insert_);
+    if (!ok) {
+        Log::Error("analytics: could not record " + row.event + " of level " + row.level + ": " +
+                   (db ? sqlite3_errmsg(db) : "not open"));
+    }
+    sqlite3_finalize(insert);
+    return ok;
 }
 
 std::vector<AnalyticsStore::Row> AnalyticsStore::ReadAll() {
     std::vector<Row> rows;
     std::string error;
-    if (db_ && !ReadRows(db_, rows, error)) Log::Error("analytics: reading events: " + error);
+    sqlite3* db = settings_.connection();
+    if (db && usable_ && !ReadRows(db, rows, error))
+        Log::Error("analytics: reading events: " + error);
     return rows;
 }
 

@@ -3,20 +3,24 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/DurableDatabase.h"
 #include "platform/publisher/PublisherServices.h"
 
-struct sqlite3_stmt;
+struct sqlite3;
 
 namespace pg {
 
-// The local analytics: one row per game started or finished in the table "events" of its own
-// SQLite file in the data folder. Each row is durable when the call returns (WAL,
-// synchronous=FULL). A file that cannot be opened or fails its check is moved aside and a fresh
-// one used; a failed write is logged and dropped. The game never stops over analytics.
+class StoredSettings;
+
+// The local analytics: one row per game started or finished in the table "events" of the
+// stored settings' own file, on its connection. A row written inside a StoredSettings::Batch
+// commits with the batch (a win's row and its raised level are one commit), any other row is
+// durable when the call returns. The file is checked, moved aside or kept in memory with the
+// settings; a failed write is logged and dropped. The game never stops over analytics.
 class AnalyticsStore {
 public:
-    static constexpr const char* kFileName = "analytics.db";
+    // The file earlier builds kept the events in; its rows are copied in once and it is left.
+    static constexpr const char* kOldFileName = "analytics.db";
+    static constexpr const char* kImportedKey = "Analytics.Imported";
     static constexpr const char* kGameStarted = "game_started";
     static constexpr const char* kGameFinished = "game_finished";
 
@@ -41,8 +45,8 @@ public:
         double meanScore() const { return scored ? scoreSum / scored : 0.0; }
     };
 
-    // An empty folder keeps the events in memory (tests, tools).
-    explicit AnalyticsStore(const std::string& dataDir);
+    // dataDir is where an old analytics file may wait to be copied in (empty: none).
+    AnalyticsStore(StoredSettings& settings, const std::string& dataDir);
     ~AnalyticsStore();
     AnalyticsStore(const AnalyticsStore&) = delete;
     AnalyticsStore& operator=(const AnalyticsStore&) = delete;
@@ -52,24 +56,21 @@ public:
                         const EventProperties& properties);
     std::vector<Row> ReadAll();
 
-    const std::string& path() const { return database_.path(); }
-    const std::string& movedAsideTo() const { return database_.movedAsideTo(); }
-
-    // Reads the rows of an existing file without changing it (the report).
+    // Reads the rows of an existing file without changing it (the report, the old file).
     static bool ReadFile(const std::string& path, std::vector<Row>& rows, std::string& error);
     // Levels in numeric order where they are numbers.
     static std::vector<LevelFunnel> Funnel(const std::vector<Row>& rows);
     static std::string FunnelText(const std::vector<LevelFunnel>& funnel);
 
 private:
-    bool Setup(sqlite3* db, std::string& reason);
-    void Finalize();
+    bool CreateTable();
+    void ImportOldFile(const std::string& dataDir);
     void Insert(const char* event, const std::string& level, std::optional<bool> completed,
                 std::optional<double> score, const EventProperties& properties);
+    bool InsertRow(const Row& row);
 
-    sqlite3* db_ = nullptr;  // the open connection, while there is one
-    sqlite3_stmt* insert_ = nullptr;
-    DurableDatabase database_;  // last: it finalises the statement above when it closes
+    StoredSettings& settings_;
+    bool usable_ = false;
 };
 
 }  // namespace pg

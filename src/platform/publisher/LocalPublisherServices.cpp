@@ -34,7 +34,7 @@ LocalPublisherServices::LocalPublisherServices(const LocalPublisherConfig& confi
                                                std::unique_ptr<AdPresenter> presenter)
     : config_(config),
       presenter_(std::move(presenter)),
-      analytics_(dataDir),
+      analytics_(settings, dataDir),
       rng_(Seed(config.seed)),
       startedAt_(Time::unscaledTime()),
       rewardedReadyAt_(startedAt_ + config.rewardedLoadDelaySeconds),
@@ -64,9 +64,11 @@ std::optional<std::string> LocalPublisherServices::ResolveCohort(StoredSettings&
     int pick = std::uniform_int_distribution<int>(0, 3)(rng);
     std::optional<std::string> cohort;
     if (pick < 3) cohort = kCohorts[pick];
-    // The name first: if the run ends between the two writes the draw simply happens again.
-    settings.SetString(kCohortKey, cohort.value_or(""));
-    settings.SetInt(kCohortDrawnKey, 1);
+    {
+        StoredSettings::Batch batch(settings);
+        settings.SetString(kCohortKey, cohort.value_or(""));
+        settings.SetInt(kCohortDrawnKey, 1);
+    }
     Say("cohort drawn for this install: " + cohort.value_or("none"));
     return cohort;
 }

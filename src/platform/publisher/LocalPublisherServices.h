@@ -34,7 +34,7 @@ public:
     static constexpr const char* kCohortDrawnKey = "Tessaly.CohortDrawn";
     static constexpr const char* kCohorts[] = {"NoBalancing", "LowFrequency", "HighFrequency"};
 
-    // Settings hold the cohort; dataDir holds the analytics (empty keeps them in memory).
+    // Settings hold the cohort and the analytics; dataDir may hold an old analytics file.
     LocalPublisherServices(const LocalPublisherConfig& config, StoredSettings& settings,
                            const std::string& dataDir, std::unique_ptr<AdPresenter> presenter);
 

@@ -5,6 +5,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/StoredSettings.h"
 #include "platform/publisher/AnalyticsStore.h"
 #include "platform/publisher/HeadlessAdPresenter.h"
 #include "platform/publisher/LocalPublisherServices.h"
@@ -55,7 +56,7 @@ int PublisherSetup::PrintAnalyticsReport(const std::string& dataDir) {
     }
     std::vector<AnalyticsStore::Row> rows;
     std::string error;
-    if (!AnalyticsStore::ReadFile(dataDir + "/" + AnalyticsStore::kFileName, rows, error)) {
+    if (!AnalyticsStore::ReadFile(dataDir + "/" + StoredSettings::kFileName, rows, error)) {
         std::fprintf(stderr, "posegame: %s\n", error.c_str());
         return 1;
     }

@@ -2,6 +2,7 @@
 #include <fstream>
 
 #include "PublisherFixture.h"
+#include "platform/core/StoredSettings.h"
 #include "platform/publisher/AnalyticsStore.h"
 
 namespace pg::test {
@@ -21,6 +22,7 @@ std::string RunCommand(const std::string& command, int& status) {
 
 TEST_F(AnalyticsTest, StartedAndFinishedGamesAreRowsOnDiskAndMakeTheReport) {
     TempDir dir;
+    UseDataDir(dir.path);
     Install({}, dir.path);
     Tessaly::OnGameStarted("3");
     Tessaly::OnGameFinished(true, 0.75f, "3");
@@ -32,7 +34,7 @@ TEST_F(AnalyticsTest, StartedAndFinishedGamesAreRowsOnDiskAndMakeTheReport) {
     // Read through a connection of its own: what is there survives the game.
     std::vector<AnalyticsStore::Row> rows;
     std::string error;
-    ASSERT_TRUE(AnalyticsStore::ReadFile(dir.path + "/analytics.db", rows, error)) << error;
+    ASSERT_TRUE(AnalyticsStore::ReadFile(dir.path + "/settings.db", rows, error)) << error;
     ASSERT_EQ(rows.size(), 6u);
     EXPECT_EQ(rows[0].event, "game_started");
     EXPECT_EQ(rows[0].level, "3");
@@ -71,20 +73,37 @@ TEST_F(AnalyticsTest, StartedAndFinishedGamesAreRowsOnDiskAndMakeTheReport) {
         << report;
 }
 
-TEST_F(AnalyticsTest, UnreadableFileIsMovedAsideAndEventsGoOn) {
+TEST_F(AnalyticsTest, AnOldAnalyticsFileIsCopiedInOnceAndAnUnreadableOneIsLeft) {
     TempDir dir;
     {
-        std::ofstream junk(dir.path + "/analytics.db", std::ios::binary);
+        // What an earlier build left: the events in a file of their own.
+        StoredSettings old(dir.path + "/old");
+        AnalyticsStore events(old, "");
+        events.RecordStarted("2", {});
+        events.RecordFinished(true, std::nanf(""), "2", {});
+    }
+    std::filesystem::rename(dir.path + "/old/settings.db", dir.path + "/analytics.db");
+    for (int run = 0; run < 2; ++run) {
+        StoredSettings settings(dir.path);
+        AnalyticsStore store(settings, dir.path);
+        auto rows = store.ReadAll();
+        ASSERT_EQ(rows.size(), 2u) << "run " << run << ": copied in once, not twice";
+        EXPECT_EQ(rows[1].event, "game_finished");
+        EXPECT_FALSE(rows[1].score);  // a score that is not a number is stored as none
+    }
+    EXPECT_TRUE(std::filesystem::exists(dir.path + "/analytics.db")) << "never deleted";
+
+    TempDir junkDir;
+    {
+        std::ofstream junk(junkDir.path + "/analytics.db", std::ios::binary);
         junk << std::string(8192, '\x5a');
     }
-    AnalyticsStore store(dir.path);
-    EXPECT_FALSE(store.movedAsideTo().empty());
-    EXPECT_TRUE(std::filesystem::exists(store.movedAsideTo()));
-    EXPECT_TRUE(log->ContainsSubstring("moved aside to"));
-    store.RecordFinished(true, std::nanf(""), "1", {});
-    auto rows = store.ReadAll();
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_FALSE(rows[0].score);  // a score that is not a number is stored as none
+    StoredSettings settings(junkDir.path);
+    AnalyticsStore store(settings, junkDir.path);
+    EXPECT_TRUE(log->ContainsSubstring("cannot be read; the file is left"));
+    store.RecordStarted("1", {});
+    EXPECT_EQ(store.ReadAll().size(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(junkDir.path + "/analytics.db"));
 
     int status = 0;
     RunCommand(

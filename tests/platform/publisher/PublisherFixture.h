@@ -40,6 +40,14 @@ protected:
             *engine, std::make_unique<LocalPublisherServices>(config, engine->settings(), dataDir,
                                                               std::move(presenter)));
     }
+    // A fresh engine whose stored settings (and so analytics) live in dataDir.
+    void UseDataDir(const std::string& dataDir) {
+        engine.reset();
+        EngineDesc desc;
+        desc.assetsRoot = POSEGAME_ASSETS;
+        desc.dataDir = dataDir;
+        engine = std::make_unique<Engine>(desc);
+    }
     // Real time passes in frames of a tenth of a second.
     void Advance(double seconds) { RunFrames(static_cast<int>(seconds * 10.0 + 0.5), 0.1f); }
 
