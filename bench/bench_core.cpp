@@ -100,6 +100,40 @@ void Load200ObjectScene(benchmark::State& state) {
 }
 BENCHMARK(Load200ObjectScene)->Unit(benchmark::kMicrosecond);
 
+std::string FlatSceneText(int objects, bool broken) {
+    std::string text = "{\"objects\": [";
+    for (int i = 0; i < objects; ++i) {
+        if (i) text += ",";
+        text += "{\"id\": " + std::to_string(i) + ", \"name\": \"Piece\", \"position\": [" +
+                std::to_string(i) + ", 0, 0]}";
+    }
+    // A broken last entry makes the loader discard everything it built.
+    if (broken) text += ", {\"id\": 0}";
+    return text + "]}";
+}
+
+// Loading a level must stay linear in its object count: the figures for 4k .. 32k roots
+// grow by about 2x a step, whether the file loads or is discarded.
+void LoadFlatScene(benchmark::State& state) {
+    Log::SetStderrEnabled(false);
+    Engine engine;
+    const bool broken = state.range(1) != 0;
+    std::string text = FlatSceneText(static_cast<int>(state.range(0)), broken);
+    for (auto _ : state) {
+        Scene* scene = engine.scenes().LoadSceneText("flat.json", text, LoadSceneMode::Additive);
+        benchmark::DoNotOptimize(scene);
+        state.PauseTiming();
+        if (scene) engine.scenes().UnloadScene(scene);
+        engine.RunFrames(1);
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(state.range(0));
+    state.SetLabel(broken ? "parsed, built and discarded" : "parsed, built and woken");
+}
+BENCHMARK(LoadFlatScene)
+    ->ArgsProduct({{4096, 8192, 16384, 32768}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace pg
 

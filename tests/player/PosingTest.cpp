@@ -1,4 +1,5 @@
 #include "PlayerFixture.h"
+#include "platform/render/Screen.h"
 #include "platform/ui/Image.h"
 
 namespace pg {
@@ -71,6 +72,8 @@ TEST_F(Posing, DragMapsAHundredPixelsAboveTheFingerOntoTheHandlePlane) {
     Vec3 mid = cam->WorldToScreenPoint({0.6f, 1.4f, 0.0f});
     Vec3 low = cam->WorldToScreenPoint({0.6f, -2.0f, 0.0f});
     const Case cases[] = {{Vec2(mid), -1}, {Vec2(low), 0.2f}, {Vec2(mid.x, 5000), 10.0f}};
+    // The pointer never leaves the screen; a tall pointer area lets the far clamp show.
+    Input::SetPointerArea(Screen::width(), 100000);
     for (const Case& c : cases) {
         Pointer(PointerEvent::Kind::Down, c.finger);
         RunFrames(1);
@@ -85,6 +88,7 @@ TEST_F(Posing, DragMapsAHundredPixelsAboveTheFingerOntoTheHandlePlane) {
         Pointer(PointerEvent::Kind::Up, c.finger);
         RunFrames(1);
     }
+    Input::SetPointerArea(Screen::width(), Screen::height());
 }
 
 TEST_F(Posing, RootDragCarriesTheBodyAndClampsTheOtherTargets) {

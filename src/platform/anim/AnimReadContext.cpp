@@ -3,7 +3,7 @@
 namespace pg {
 
 void AnimReadContext::Error(const std::string& problem) {
-    errors_.push_back(file_ + ": " + Pointer() + ": " + problem);
+    errors_.push_back(file_ + ": " + Excerpt(Pointer()) + ": " + Excerpt(problem));
 }
 
 GameObject* AnimReadContext::LoadTemplate(const std::string&) {

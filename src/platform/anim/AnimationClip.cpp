@@ -120,11 +120,10 @@ bool ReadValue(const Json& j, TrackKind kind, Vec4& out, ReadContext& ctx) {
 }
 
 bool ReadTime(const Json& j, float& out, ReadContext& ctx) {
-    if (!j.is_number() || j.get<double>() < 0.0 || !std::isfinite(j.get<double>())) {
-        ctx.Error("expected a time in seconds, 0 or more, got " + JsonKindName(j));
+    if (!JsonToFloat(j, out) || out < 0.0f) {
+        ctx.Error("expected a finite time in seconds, 0 or more, got " + JsonKindName(j));
         return false;
     }
-    out = j.get<float>();
     return true;
 }
 
@@ -184,8 +183,14 @@ void ReadTrack(const Json& j, AnimationTrack& track, ReadContext& ctx) {
 
 EventArg ReadArg(const Json& j, ReadContext& ctx) {
     if (j.is_boolean()) return j.get<bool>();
-    if (j.is_number_integer()) return static_cast<int>(j.get<long long>());
-    if (j.is_number()) return j.get<float>();
+    int i = 0;
+    float f = 0.0f;
+    if (j.is_number_integer() && JsonToInt(j, i)) return i;
+    if (!j.is_number_integer() && JsonToFloat(j, f)) return f;
+    if (j.is_number()) {
+        ctx.Error("an event argument number is out of range");
+        return {};
+    }
     if (j.is_string()) return j.get<std::string>();
     ctx.Error("an event argument is a boolean, number or string, got " + JsonKindName(j));
     return {};

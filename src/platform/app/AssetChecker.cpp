@@ -8,6 +8,7 @@
 #include "platform/anim/AnimatorController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneLoader.h"
+#include "platform/publisher/LocalPublisherConfig.h"
 #include "platform/render/Material.h"
 
 namespace pg {
@@ -51,6 +52,24 @@ std::vector<std::string> AssetChecker::Run() {
         CheckMaterial(path);
     for (const auto& path : JsonFilesUnder("animations"))
         CheckAnimation(path);
+    CheckPublisherSettings();
+    return errors_;
+}
+
+std::vector<std::string> AssetChecker::CheckFile(const std::string& path) {
+    errors_.clear();
+    auto under = [&](const char* folder) { return path.rfind(folder, 0) == 0; };
+    if (under("scenes/")) {
+        CheckScene(path);
+    } else if (under("templates/")) {
+        CheckTemplate(path);
+    } else if (under("materials/")) {
+        CheckMaterial(path);
+    } else if (under("animations/")) {
+        CheckAnimation(path);
+    } else if (path == LocalPublisherConfig::kAssetPath) {
+        CheckPublisherSettings();
+    }
     return errors_;
 }
 
@@ -71,9 +90,14 @@ void AssetChecker::CheckScene(const std::string& path) {
     if (!loader.Build(doc, scene, roots)) {
         errors_.insert(errors_.end(), loader.errors().begin(), loader.errors().end());
     }
-    for (GameObject* root : roots)
-        engine_.DestroyImmediate(root);
+    engine_.DestroyImmediate(roots);
     engine_.scenes().UnloadScene(scene);
+}
+
+void AssetChecker::CheckPublisherSettings() {
+    ++files_;
+    LocalPublisherConfig config;
+    config.Load(engine_.assetsRoot(), errors_);
 }
 
 void AssetChecker::CheckTemplate(const std::string& path) {

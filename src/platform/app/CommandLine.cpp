@@ -1,6 +1,10 @@
 #include "platform/app/CommandLine.h"
 
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 
 namespace pg {
@@ -17,6 +21,74 @@ std::set<std::string>& Options() {
         "--data",   "--frames",     "--seconds", "--input", "--log",   "--level", "--cohort",
         "--levels", "--screenshot", "--assets",  "--scene", "--width", "--height"};
     return options;
+}
+
+// What an option's value must be. A value outside these bounds would make the run endless
+// (a negative frame count), wrap (a width of 2^32) or read without limit (a device file).
+struct ValueRule {
+    const char* option;
+    enum Kind { Whole, Number, ScriptFile } kind;
+    double min;
+    double max;
+};
+
+constexpr ValueRule kRules[] = {
+    {"--frames", ValueRule::Whole, 1, 1e9},
+    {"--seconds", ValueRule::Number, 1e-3, 1e7},
+    {"--width", ValueRule::Whole, 1, 16384},
+    {"--height", ValueRule::Whole, 1, 16384},
+    {"--scene", ValueRule::Whole, 0, 100000},
+    {"--input", ValueRule::ScriptFile, 0, CommandLine::kMaxScriptBytes},
+};
+
+bool ParseWhole(const std::string& text, long long& out) {
+    errno = 0;
+    char* end = nullptr;
+    out = std::strtoll(text.c_str(), &end, 10);
+    return !text.empty() && end != text.c_str() && *end == '\0' && errno != ERANGE;
+}
+
+bool ParseNumber(const std::string& text, double& out) {
+    char* end = nullptr;
+    out = std::strtod(text.c_str(), &end);
+    return !text.empty() && end != text.c_str() && *end == '\0' && std::isfinite(out);
+}
+
+std::string Bounds(const ValueRule& r) {
+    char text[96];
+    std::snprintf(text, sizeof text, "from %g to %g", r.min, r.max);
+    return text;
+}
+
+// An empty string when the value is acceptable, else the reason.
+std::string CheckValue(const ValueRule& r, const std::string& value) {
+    std::string name = r.option;
+    switch (r.kind) {
+        case ValueRule::Whole: {
+            long long v = 0;
+            if (!ParseWhole(value, v) || v < r.min || v > r.max)
+                return name + " takes a whole number " + Bounds(r) + ", not \"" + value + "\"";
+            return "";
+        }
+        case ValueRule::Number: {
+            double v = 0;
+            if (!ParseNumber(value, v) || v < r.min || v > r.max)
+                return name + " takes a number " + Bounds(r) + ", not \"" + value + "\"";
+            return "";
+        }
+        case ValueRule::ScriptFile: {
+            std::error_code ec;
+            std::filesystem::path path(value);
+            if (!std::filesystem::is_regular_file(path, ec))
+                return name + ": " + value + " is not a readable file";
+            auto size = std::filesystem::file_size(path, ec);
+            if (ec || static_cast<double>(size) > r.max)
+                return name + ": " + value + " is larger than " +
+                       std::to_string(static_cast<long long>(r.max)) + " bytes";
+            return "";
+        }
+    }
+    return "";
 }
 }  // namespace
 
@@ -38,6 +110,11 @@ bool CommandLine::Parse(int argc, char** argv, std::string& error) {
                 return false;
             }
             values_[arg] = argv[++i];
+            for (const ValueRule& rule : kRules) {
+                if (arg != rule.option) continue;
+                error = CheckValue(rule, values_[arg]);
+                if (!error.empty()) return false;
+            }
         } else {
             error = "unknown option " + arg;
             return false;

@@ -1,19 +1,59 @@
 #include "platform/app/InputScript.h"
 
+#include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 namespace pg {
 
+namespace {
+// Pointer positions are pixels; anything beyond this is no screen a script could mean.
+constexpr double kMaxCoordinate = 1e5;
+constexpr long kMaxFrame = 1000000000;
+constexpr size_t kMaxBytes = 4 * 1024 * 1024;
+
+bool WholeWord(const std::string& text, long& out) {
+    size_t used = 0;
+    try {
+        out = std::stol(text, &used);
+    } catch (...) {
+        return false;
+    }
+    return used == text.size();
+}
+
+bool NumberWord(const std::string& text, double& out) {
+    size_t used = 0;
+    try {
+        out = std::stod(text, &used);
+    } catch (...) {
+        return false;
+    }
+    return used == text.size() && std::isfinite(out);
+}
+}  // namespace
+
 bool InputScript::Load(const std::string& path, std::string& error) {
-    std::ifstream in(path);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        error = path + ": not a readable file";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = path + ": cannot be read";
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    if (!Parse(ss.str(), error)) {
+    // Read at most one byte past the limit, so that no file can exhaust memory.
+    std::string text(kMaxBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    if (text.size() > kMaxBytes) {
+        error = path + ": larger than " + std::to_string(kMaxBytes) + " bytes";
+        return false;
+    }
+    if (!Parse(text, error)) {
         error = path + ": " + error;
         return false;
     }
@@ -27,23 +67,29 @@ bool InputScript::Parse(const std::string& text, std::string& error) {
     while (std::getline(lines, line)) {
         ++number;
         std::istringstream words(line);
-        std::string when, kind;
+        std::string when, kind, xWord, yWord, extra;
         if (!(words >> when) || when[0] == '#') continue;
-        Entry e;
-        float x = 0, y = 0;
-        if (!(words >> kind >> x >> y)) {
-            error = "line " + std::to_string(number) + ": expected <frame> down|move|up <x> <y>";
+        const std::string at = "line " + std::to_string(number) + ": ";
+        if (!(words >> kind >> xWord >> yWord) || (words >> extra)) {
+            error = at + "expected <frame> down|move|up <x> <y>";
             return false;
         }
-        try {
-            if (when[0] == '@') {
-                e.atTime = true;
-                e.seconds = std::stod(when.substr(1));
-            } else {
-                e.frame = std::stol(when);
+        Entry e;
+        if (when[0] == '@') {
+            e.atTime = true;
+            if (!NumberWord(when.substr(1), e.seconds) || e.seconds < 0 || e.seconds > 1e7) {
+                error = at + "bad time \"" + when + "\"";
+                return false;
             }
-        } catch (...) {
-            error = "line " + std::to_string(number) + ": bad frame or time \"" + when + "\"";
+        } else if (!WholeWord(when, e.frame) || e.frame < 0 || e.frame > kMaxFrame) {
+            error = at + "bad frame \"" + when + "\"";
+            return false;
+        }
+        double x = 0, y = 0;
+        if (!NumberWord(xWord, x) || !NumberWord(yWord, y) || std::fabs(x) > kMaxCoordinate ||
+            std::fabs(y) > kMaxCoordinate) {
+            error = at + "the position must be two finite numbers within " +
+                    std::to_string(static_cast<long>(kMaxCoordinate)) + " pixels";
             return false;
         }
         if (kind == "down") {
@@ -53,10 +99,10 @@ bool InputScript::Parse(const std::string& text, std::string& error) {
         } else if (kind == "up") {
             e.event.kind = PointerEvent::Kind::Up;
         } else {
-            error = "line " + std::to_string(number) + ": unknown event \"" + kind + "\"";
+            error = at + "unknown event \"" + kind + "\"";
             return false;
         }
-        e.event.position = {x, y};
+        e.event.position = {static_cast<float>(x), static_cast<float>(y)};
         entries_.push_back(e);
     }
     return true;

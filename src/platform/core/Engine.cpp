@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <unordered_set>
 
 #include "platform/core/Assert.h"
 #include "platform/core/GameObject.h"
@@ -244,18 +245,32 @@ void Engine::DestroyComponentNow(Component* c) {
 }
 
 void Engine::DestroyTree(GameObject* go) {
+    DestroyTrees({go});
+}
+
+void Engine::DestroyTrees(const std::vector<GameObject*>& roots) {
+    // One pass over the engine's lists for all the trees, so removing many roots (a scene
+    // unload, a discarded file) stays linear in the object count.
     std::vector<GameObject*> tree;
-    go->VisitTreeImpl(true, [&](const GameObject* g) {
-        tree.push_back(const_cast<GameObject*>(g));
-        return true;
-    });
+    std::unordered_set<const GameObject*> seen;
+    for (GameObject* root : roots) {
+        // A hook of this batch may remove an object of it again: the batch removes it anyway.
+        if (!root || seen.count(root) || (dyingNow_ && dyingNow_->count(root))) continue;
+        root->VisitTreeImpl(true, [&](const GameObject* g) {
+            if (seen.insert(g).second) tree.push_back(const_cast<GameObject*>(g));
+            return true;
+        });
+    }
+    if (tree.empty()) return;
     for (GameObject* g : tree) {
         g->markedForDestroy_ = true;
         for (auto& c : g->components_)
             c->markedForDestroy_ = true;
     }
+    auto* outer = dyingNow_;
+    dyingNow_ = &seen;
+    routines_.CancelObjects(seen);
     for (GameObject* g : tree) {
-        routines_.CancelObject(g);
         for (size_t i = 0; i < g->components_.size(); ++i) {
             Component* c = g->components_[i].get();
             if (c->enableCalled_) {
@@ -270,20 +285,23 @@ void Engine::DestroyTree(GameObject* go) {
             if (c->awoken_ && c != g->transform_) c->OnDestroy();
         }
     }
-    go->transform()->DetachFromParent();
+    dyingNow_ = outer;
+    for (GameObject* root : roots) {
+        if (root && seen.count(root)) root->transform()->DetachFromParent();
+    }
     CompactLists();
-    std::vector<const GameObject*> dying(tree.begin(), tree.end());
-    std::sort(dying.begin(), dying.end());
     owned_.erase(std::remove_if(owned_.begin(), owned_.end(),
-                                [&](const auto& o) {
-                                    return std::binary_search(dying.begin(), dying.end(), o.get());
-                                }),
+                                [&](const auto& o) { return seen.count(o.get()) != 0; }),
                  owned_.end());
 }
 
 void Engine::DestroyImmediate(GameObject* object) {
     if (!object) return;
     DestroyTree(object);
+}
+
+void Engine::DestroyImmediate(const std::vector<GameObject*>& objects) {
+    DestroyTrees(objects);
 }
 
 void Engine::CompactLists() {

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/core/EngineService.h"
@@ -91,6 +92,9 @@ public:
 
     // Removes an object tree now, running OnDisable and OnDestroy (scene unloads use it).
     void DestroyImmediate(GameObject* object);
+    // Removes several trees at once, in one pass over the engine's lists: for objects that
+    // never woke (a discarded file), whose hooks cannot reach one another.
+    void DestroyImmediate(const std::vector<GameObject*>& objects);
 
 private:
     friend class GameObject;
@@ -115,12 +119,15 @@ private:
     void RunHook(std::vector<Component*>& list, uint32_t hook, void (Component::*fn)());
     void ProcessDestroyQueue();
     void DestroyTree(GameObject* object);
+    void DestroyTrees(const std::vector<GameObject*>& roots);
     void DestroyComponentNow(Component* c);
     void CompactLists();
 
     static std::vector<ServiceMaker> builtInServices_;
 
     EngineDesc desc_;
+    // The objects of the removal pass under way, so that a hook inside it cannot free them.
+    std::unordered_set<const GameObject*>* dyingNow_ = nullptr;
     std::vector<std::unique_ptr<EngineService>> services_;
     SceneManager scenes_;
     RoutineScheduler routines_;

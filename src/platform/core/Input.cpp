@@ -1,8 +1,28 @@
 #include "platform/core/Input.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/core/Engine.h"
 
 namespace pg {
+
+int Input::areaWidth_ = 540;
+int Input::areaHeight_ = 1170;
+
+void Input::SetPointerArea(int width, int height) {
+    areaWidth_ = width;
+    areaHeight_ = height;
+}
+
+Vec2 Input::ClampToArea(Vec2 p) {
+    // A script or a driver may hand over anything; the game only ever sees a point on screen.
+    auto clampAxis = [](float v, int size) {
+        if (!std::isfinite(v)) return 0.0f;
+        return std::clamp(v, 0.0f, static_cast<float>(size));
+    };
+    return {clampAxis(p.x, areaWidth_), clampAxis(p.y, areaHeight_)};
+}
 
 Input& Input::Current() {
     static Input idle;  // read when no engine runs: nothing pressed
@@ -20,7 +40,7 @@ void Input::BeginFrame() {
         bool isChange = (e.kind == PointerEvent::Kind::Down && !held_) ||
                         (e.kind == PointerEvent::Kind::Up && held_);
         if (isChange && changed) break;  // one change of state per frame
-        position_ = e.position;
+        position_ = ClampToArea(e.position);
         if (e.kind == PointerEvent::Kind::Down && !held_) {
             down_ = held_ = true;
             changed = true;

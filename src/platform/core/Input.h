@@ -37,6 +37,8 @@ public:
     Vec3 mousePosition() const { return Vec3(position_, 0.0f); }
 
     static Input& Current();
+    // The pointer never reads outside this area: positions are clamped to it (the screen).
+    static void SetPointerArea(int width, int height);
     static bool GetPointerDown() { return Current().down_; }
     static bool GetPointer() { return Current().held_; }
     static bool GetPointerUp() { return Current().up_; }
@@ -48,6 +50,10 @@ public:
     }
 
 private:
+    static Vec2 ClampToArea(Vec2 p);
+    static int areaWidth_;
+    static int areaHeight_;
+
     std::deque<PointerEvent> pending_;
     std::vector<std::string> pendingKeys_;
     std::vector<std::string> keysDown_;

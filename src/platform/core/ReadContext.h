@@ -20,6 +20,8 @@ public:
     std::string Pointer() const;
 
     virtual void Error(const std::string& problem) = 0;
+    // A problem text cut to a readable length: a file may hold a value of megabytes.
+    static std::string Excerpt(const std::string& text, size_t maxChars = 200);
     // The object or component a file-local id names, or null (the caller reports).
     virtual Object* ResolveRef(const Json& id) = 0;
     // The prototype of a template file, loaded once; null after reporting the error.
@@ -28,6 +30,11 @@ public:
 private:
     std::vector<std::string> path_;
 };
+
+// A JSON number as a finite float (within float range) or an int (within int range); false
+// for anything else, so that 1e39 or 18446744073709551615 never load as infinity or -1.
+bool JsonToFloat(const Json& j, float& out);
+bool JsonToInt(const Json& j, int& out);
 
 // Pushes a JSON pointer token for the lifetime of the guard.
 class PointerScope {

@@ -62,16 +62,12 @@ void FieldTraits<bool>::Read(const Json& j, bool& out, ReadContext& ctx) {
 
 void FieldTraits<int>::Read(const Json& j, int& out, ReadContext& ctx) {
     if (!j.is_number_integer()) return ctx.Error("expected an integer, got " + JsonKindName(j));
-    long long v = j.get<long long>();
-    if (v < INT32_MIN || v > INT32_MAX) return ctx.Error("integer out of range");
-    out = static_cast<int>(v);
+    if (!JsonToInt(j, out)) return ctx.Error("integer out of range");
 }
 
 void FieldTraits<float>::Read(const Json& j, float& out, ReadContext& ctx) {
     if (!j.is_number()) return ctx.Error("expected a number, got " + JsonKindName(j));
-    double v = j.get<double>();
-    if (!std::isfinite(v)) return ctx.Error("expected a finite number");
-    out = static_cast<float>(v);
+    if (!JsonToFloat(j, out)) return ctx.Error("expected a finite number within float range");
 }
 
 void FieldTraits<std::string>::Read(const Json& j, std::string& out, ReadContext& ctx) {
@@ -87,12 +83,12 @@ bool ReadFloats(const Json& j, float* out, size_t n, ReadContext& ctx, const cha
         return false;
     }
     for (size_t i = 0; i < n; ++i) {
-        if (!j[i].is_number() || !std::isfinite(j[i].get<double>())) {
+        if (!JsonToFloat(j[i], out[i])) {
             PointerScope scope(ctx, i);
-            ctx.Error("expected a number, got " + JsonKindName(j[i]));
+            ctx.Error(j[i].is_number() ? "expected a finite number within float range"
+                                       : "expected a number, got " + JsonKindName(j[i]));
             return false;
         }
-        out[i] = j[i].get<float>();
     }
     return true;
 }
@@ -160,7 +156,7 @@ void FieldTraits<Color>::Read(const Json& j, Color& out, ReadContext& ctx) {
 
 void FieldTraits<LayerMask>::Read(const Json& j, LayerMask& out, ReadContext& ctx) {
     if (j.is_number_integer()) {
-        out.value = j.get<int>();
+        if (!JsonToInt(j, out.value)) ctx.Error("layer mask out of range");
         return;
     }
     if (!j.is_array()) return ctx.Error("expected a list of layer names, got " + JsonKindName(j));
@@ -231,12 +227,11 @@ void FieldTraits<Gradient>::Read(const Json& j, Gradient& out, ReadContext& ctx)
             for (size_t i = 0; i < it->size(); ++i) {
                 PointerScope item(ctx, i);
                 const Json& k = (*it)[i];
-                if (!k.is_array() || k.size() != 2 || !k[0].is_number()) {
-                    ctx.Error("expected a colour key [time, colour]");
+                GradientColorKey key;
+                if (!k.is_array() || k.size() != 2 || !JsonToFloat(k[0], key.time)) {
+                    ctx.Error("expected a colour key [time, colour] with a finite time");
                     continue;
                 }
-                GradientColorKey key;
-                key.time = k[0].get<float>();
                 PointerScope colour(ctx, size_t{1});
                 FieldTraits<Color>::Read(k[1], key.color, ctx);
                 colors.push_back(key);
@@ -323,14 +318,18 @@ bool ReadArg(const Json& j, ArgKind kind, EventArg& out, ReadContext& ctx) {
             if (!j.is_boolean()) break;
             out = j.get<bool>();
             return true;
-        case ArgKind::Int:
-            if (!j.is_number_integer()) break;
-            out = j.get<int>();
+        case ArgKind::Int: {
+            int v = 0;
+            if (!JsonToInt(j, v)) break;
+            out = v;
             return true;
-        case ArgKind::Float:
-            if (!j.is_number()) break;
-            out = j.get<float>();
+        }
+        case ArgKind::Float: {
+            float v = 0;
+            if (!JsonToFloat(j, v)) break;
+            out = v;
             return true;
+        }
         case ArgKind::String:
             if (!j.is_string()) break;
             out = j.get<std::string>();

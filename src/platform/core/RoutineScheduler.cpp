@@ -129,11 +129,15 @@ void RoutineScheduler::StopAll(const Component* owner) {
 }
 
 void RoutineScheduler::CancelObject(const GameObject* object) {
+    CancelObjects({object});
+}
+
+void RoutineScheduler::CancelObjects(const std::unordered_set<const GameObject*>& objects) {
     for (size_t i = 0; i < entries_.size(); ++i) {
         Entry& e = entries_[i];
         if (e.id == 0) continue;
         Component* owner = e.owner.get();
-        if (owner && owner->gameObject() != object) continue;
+        if (owner && !objects.count(owner->gameObject())) continue;
         if (e.running) {
             e.cancelled = true;
         } else {

@@ -2,6 +2,7 @@
 #include <deque>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/core/Ref.h"
@@ -32,6 +33,7 @@ public:
     void StopAll(const Component* owner);
     // Ends every routine whose component sits on this object.
     void CancelObject(const GameObject* object);
+    void CancelObjects(const std::unordered_set<const GameObject*>& objects);
 
     // Frame stages: waits on frames, seconds and conditions after Update; end-of-frame waits.
     void ResumeFrameWaits();

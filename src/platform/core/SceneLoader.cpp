@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <unordered_set>
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -13,7 +14,138 @@
 namespace pg {
 
 namespace {
-struct TooDeep {};
+// Follows the parser's events so that a problem met while parsing (a duplicate key, a number
+// beyond range, a syntax error) can name its JSON pointer, like the loader's own errors.
+class JsonParseTracker {
+public:
+    void StartContainer(bool array) {
+        EnterValue();
+        frames_.emplace_back();
+        frames_.back().array = array;
+    }
+    void EndContainer() {
+        frames_.pop_back();
+        LeaveValue();
+    }
+    // False for a key given twice in one object.
+    bool Key(const std::string& key) {
+        Frame& f = frames_.back();
+        f.key = key;
+        f.inValue = true;
+        return f.keys.insert(key).second;
+    }
+    void Scalar() {
+        EnterValue();
+        LeaveValue();
+    }
+    size_t depth() const { return frames_.size(); }
+
+    std::string Pointer() const {
+        std::string out;
+        for (size_t i = 0; i < frames_.size(); ++i) {
+            const Frame& f = frames_[i];
+            bool last = i + 1 == frames_.size();
+            if (f.array) {
+                // The top array's element in progress is the next one; outer ones are open.
+                size_t index = last ? f.count : f.count - 1;
+                out += "/" + std::to_string(index);
+            } else if (f.inValue || !last) {
+                out += "/";
+                for (char c : f.key)
+                    out += c == '~'   ? std::string("~0")
+                           : c == '/' ? std::string("~1")
+                                      : std::string(1, c);
+            }
+        }
+        return out;
+    }
+
+private:
+    struct Frame {
+        bool array = false;
+        size_t count = 0;
+        std::string key;
+        bool inValue = false;
+        std::unordered_set<std::string> keys;
+    };
+
+    void EnterValue() {
+        if (!frames_.empty() && frames_.back().array) ++frames_.back().count;
+    }
+    void LeaveValue() {
+        if (!frames_.empty() && !frames_.back().array) frames_.back().inValue = false;
+    }
+
+    std::vector<Frame> frames_;
+};
+
+// Builds the document through nlohmann's own DOM builder while following the pointer. (The
+// library's parse callback is not used: its parser rescans a container at every close, which
+// made loading quadratic in the file's size.)
+class TrackingSax {
+public:
+    using Dom = nlohmann::detail::json_sax_dom_parser<Json>;
+
+    explicit TrackingSax(Json& out) : dom_(out, false) {}
+
+    bool null() { return Scalar() && dom_.null(); }
+    bool boolean(bool v) { return Scalar() && dom_.boolean(v); }
+    bool number_integer(Json::number_integer_t v) { return Scalar() && dom_.number_integer(v); }
+    bool number_unsigned(Json::number_unsigned_t v) { return Scalar() && dom_.number_unsigned(v); }
+    bool number_float(Json::number_float_t v, const Json::string_t& s) {
+        return Scalar() && dom_.number_float(v, s);
+    }
+    bool string(Json::string_t& v) { return Scalar() && dom_.string(v); }
+    bool binary(Json::binary_t& v) { return Scalar() && dom_.binary(v); }
+    bool start_object(std::size_t n) { return Start(false) && dom_.start_object(n); }
+    bool end_object() {
+        tracker_.EndContainer();
+        return dom_.end_object();
+    }
+    bool start_array(std::size_t n) { return Start(true) && dom_.start_array(n); }
+    bool end_array() {
+        tracker_.EndContainer();
+        return dom_.end_array();
+    }
+    bool key(Json::string_t& k) {
+        if (!tracker_.Key(k)) return Fail("duplicate key \"" + k + "\"");
+        return dom_.key(k);
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
+        // Syntax errors, and numbers beyond double range (out_of_range.406).
+        std::string what = e.what();
+        size_t close = what.find("] ");
+        return Fail(close == std::string::npos ? what : what.substr(close + 2));
+    }
+
+    const std::string& problem() const { return problem_; }
+    std::string Pointer() const { return problemPointer_; }
+
+private:
+    bool Scalar() {
+        tracker_.Scalar();
+        return true;
+    }
+    bool Start(bool array) {
+        if (tracker_.depth() >= static_cast<size_t>(SceneLoader::kMaxDepth))
+            return Fail("nesting deeper than " + std::to_string(SceneLoader::kMaxDepth) +
+                        " levels");
+        tracker_.StartContainer(array);
+        return true;
+    }
+    bool Fail(const std::string& problem) {
+        if (problem_.empty()) {
+            problem_ = problem;
+            problemPointer_ = tracker_.Pointer();
+        }
+        return false;
+    }
+
+    Dom dom_;
+    JsonParseTracker tracker_;
+    std::string problem_;
+    std::string problemPointer_;
+};
 
 bool CheckKeys(const Json& entry, std::initializer_list<const char*> allowed, ReadContext& ctx) {
     bool ok = true;
@@ -39,20 +171,12 @@ SceneLoader::SceneLoader(Engine& engine, std::string file)
 
 bool SceneLoader::Parse(const std::string& file, const std::string& text, Json& out,
                         std::vector<std::string>& errors) {
-    try {
-        out = Json::parse(text, [](int depth, Json::parse_event_t, Json&) {
-            if (depth > kMaxDepth) throw TooDeep{};
-            return true;
-        });
-        return true;
-    } catch (const TooDeep&) {
-        errors.push_back(file + ": : nesting deeper than " + std::to_string(kMaxDepth) + " levels");
-    } catch (const Json::parse_error& e) {
-        std::string what = e.what();
-        size_t close = what.find("] ");
-        errors.push_back(file +
-                         ": : " + (close == std::string::npos ? what : what.substr(close + 2)));
-    }
+    TrackingSax sax(out);
+    if (Json::sax_parse(text, &sax) && sax.problem().empty()) return true;
+    std::string problem = sax.problem().empty() ? "the file does not parse" : sax.problem();
+    errors.push_back(file + ": " + ReadContext::Excerpt(sax.Pointer()) + ": " +
+                     ReadContext::Excerpt(problem));
+    out = Json();
     return false;
 }
 
@@ -70,12 +194,12 @@ bool SceneLoader::IsSafeAssetPath(const std::string& path) {
 bool SceneLoader::ReadAsset(const std::string& assetsRoot, const std::string& relativePath,
                             std::string& text, std::string& error) {
     if (!IsSafeAssetPath(relativePath)) {
-        error = relativePath + ": : not a path inside the assets folder";
+        error = ReadContext::Excerpt(relativePath) + ": : not a path inside the assets folder";
         return false;
     }
     std::ifstream in(assetsRoot + "/" + relativePath, std::ios::binary);
     if (!in) {
-        error = relativePath + ": : cannot be read";
+        error = ReadContext::Excerpt(relativePath) + ": : cannot be read";
         return false;
     }
     std::ostringstream ss;
@@ -85,7 +209,7 @@ bool SceneLoader::ReadAsset(const std::string& assetsRoot, const std::string& re
 }
 
 void SceneLoader::Error(const std::string& problem) {
-    errors_.push_back(file_ + ": " + Pointer() + ": " + problem);
+    errors_.push_back(file_ + ": " + Excerpt(Pointer()) + ": " + Excerpt(problem));
 }
 
 bool SceneLoader::IdKey(const Json& id, std::string& key) {
@@ -94,7 +218,7 @@ bool SceneLoader::IdKey(const Json& id, std::string& key) {
         return true;
     }
     if (id.is_number_integer()) {
-        key = std::to_string(id.get<long long>());
+        key = id.dump();  // exact for any size, so 18446744073709551615 is not -1
         return true;
     }
     return false;
@@ -165,11 +289,14 @@ void SceneLoader::ReadObjectHeader(const Json& entry, GameObject* go) {
     if (entry.contains("layer")) {
         PointerScope scope(*this, "layer");
         const Json& l = entry["layer"];
-        int layer = l.is_string()           ? Layers::NameToLayer(l.get<std::string>())
-                    : l.is_number_integer() ? l.get<int>()
-                                            : -1;
+        int layer = -1;
+        if (l.is_string()) {
+            layer = Layers::NameToLayer(l.get<std::string>());
+        } else if (!JsonToInt(l, layer)) {
+            layer = -1;
+        }
         if (layer < 0 || layer >= Layers::kCount) {
-            Error("unknown layer " + l.dump());
+            Error("unknown layer " + Excerpt(l.dump()));
         } else {
             go->layer_ = layer;
         }
@@ -382,8 +509,7 @@ void SceneLoader::Discard() {
     // Parents go first; destroying a tree takes its children with it.
     for (GameObject* go : created_)
         go->transform()->SetParent(nullptr, false);
-    for (GameObject* go : created_)
-        engine_.DestroyImmediate(go);
+    engine_.DestroyImmediate(created_);
     created_.clear();
     pending_.clear();
     ids_.clear();

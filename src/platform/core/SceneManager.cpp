@@ -1,6 +1,7 @@
 #include "platform/core/SceneManager.h"
 
 #include <algorithm>
+#include <fstream>
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -55,16 +56,34 @@ bool SceneManager::LoadBuildList(const std::string& relativePath) {
         Log::Error(lastErrors_.front());
         return false;
     }
+    std::vector<std::string> problems;
+    for (auto it = doc.begin(); it != doc.end(); ++it) {
+        if (it.key() != "scenes")
+            problems.push_back(relativePath + ": /" + ReadContext::Excerpt(it.key()) +
+                               ": unknown key, expected scenes");
+    }
     std::vector<std::string> paths;
     for (size_t i = 0; i < doc["scenes"].size(); ++i) {
         const Json& p = doc["scenes"][i];
+        std::string where = relativePath + ": /scenes/" + std::to_string(i) + ": ";
         if (!p.is_string() || !SceneLoader::IsSafeAssetPath(p.get<std::string>())) {
-            lastErrors_ = {relativePath + ": /scenes/" + std::to_string(i) +
-                           ": expected a scene path inside the assets folder"};
-            Log::Error(lastErrors_.front());
-            return false;
+            problems.push_back(where + "expected a scene path inside the assets folder");
+            continue;
+        }
+        // A misspelt entry is this file's fault, so it is reported here, not at load time.
+        std::ifstream probe(engine_.assetsRoot() + "/" + p.get<std::string>());
+        if (!probe) {
+            problems.push_back(where + "no scene file \"" +
+                               ReadContext::Excerpt(p.get<std::string>()) + "\"");
+            continue;
         }
         paths.push_back(p.get<std::string>());
+    }
+    if (!problems.empty()) {
+        for (auto& e : problems)
+            Log::Error(e);
+        lastErrors_ = std::move(problems);
+        return false;
     }
     build_ = std::move(paths);
     return true;

@@ -15,7 +15,8 @@ const TemplateLibrary::Entry* TemplateLibrary::Get(const std::string& path,
         std::string chain;
         for (const auto& p : loading_)
             chain += p + " -> ";
-        errors.push_back(path + ": : template contains itself (" + chain + path + ")");
+        errors.push_back(ReadContext::Excerpt(path) + ": : template contains itself (" +
+                         ReadContext::Excerpt(chain + path) + ")");
         return nullptr;
     }
     std::string text, error;
@@ -38,8 +39,7 @@ const TemplateLibrary::Entry* TemplateLibrary::Get(const std::string& path,
     if (roots.size() != 1) {
         errors.push_back(path + ": /objects: a template has exactly one root object, found " +
                          std::to_string(roots.size()));
-        for (GameObject* r : roots)
-            engine_.DestroyImmediate(r);
+        engine_.DestroyImmediate(roots);
         return nullptr;
     }
     Entry entry;

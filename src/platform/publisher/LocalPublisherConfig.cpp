@@ -14,7 +14,8 @@ struct Reader {
     std::vector<std::string>& errors;
 
     void Fail(const std::string& key, const std::string& problem) {
-        errors.push_back(source + ": /" + key + ": " + problem + "; keeping the previous value");
+        errors.push_back(source + ": /" + ReadContext::Excerpt(key) + ": " + problem +
+                         "; keeping the previous value");
     }
     void Number(const Json& doc, const std::string& key, double& out, double min, double max) {
         auto it = doc.find(key);
@@ -69,14 +70,15 @@ void LocalPublisherConfig::Apply(const Json& doc, const std::string& source,
                                  std::vector<std::string>& errors) {
     Reader r{source, errors};
     if (!doc.is_object()) {
-        errors.push_back(source + ": expected an object of settings");
+        errors.push_back(source + ": : expected an object of settings");
         return;
     }
     for (const auto& [key, value] : doc.items()) {
         bool known = false;
         for (const char* k : kKnownKeys)
             known = known || key == k;
-        if (!known) errors.push_back(source + ": /" + key + ": unknown setting");
+        if (!known)
+            errors.push_back(source + ": /" + ReadContext::Excerpt(key) + ": unknown setting");
     }
     r.Number(doc, "rewardedLoadDelaySeconds", rewardedLoadDelaySeconds, 0.0, kLongest);
     r.Number(doc, "rewardedFillRate", rewardedFillRate, 0.0, 1.0);

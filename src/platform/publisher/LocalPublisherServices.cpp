@@ -50,6 +50,21 @@ LocalPublisherServices::LocalPublisherServices(const LocalPublisherConfig& confi
     }
 }
 
+bool LocalPublisherServices::IsCohortOverride(const std::string& name) {
+    if (name == "none") return true;
+    for (const char* c : kCohorts) {
+        if (name == c) return true;
+    }
+    return false;
+}
+
+std::string LocalPublisherServices::CohortList() {
+    std::string list;
+    for (const char* c : kCohorts)
+        list += (list.empty() ? "" : ", ") + std::string(c);
+    return list;
+}
+
 std::optional<std::string> LocalPublisherServices::ResolveCohort(StoredSettings& settings,
                                                                  std::mt19937& rng) {
     if (settings.GetInt(kCohortDrawnKey) == 1) {

@@ -33,6 +33,9 @@ public:
     static constexpr const char* kCohortKey = "Tessaly.Cohort";
     static constexpr const char* kCohortDrawnKey = "Tessaly.CohortDrawn";
     static constexpr const char* kCohorts[] = {"NoBalancing", "LowFrequency", "HighFrequency"};
+    // "none" or one of kCohorts: what --cohort accepts.
+    static bool IsCohortOverride(const std::string& name);
+    static std::string CohortList();
 
     // Settings hold the cohort and the analytics; dataDir may hold an old analytics file.
     LocalPublisherServices(const LocalPublisherConfig& config, StoredSettings& settings,

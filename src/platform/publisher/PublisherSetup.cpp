@@ -33,6 +33,12 @@ int PublisherSetup::Install(Engine& engine, const Options& options) {
     if (options.cohort) {
         config.hasCohortOverride = true;
         config.cohortOverride = *options.cohort;
+        if (!LocalPublisherServices::IsCohortOverride(config.cohortOverride)) {
+            std::fprintf(stderr, "posegame: --cohort takes none, %s, not \"%s\"\n",
+                         LocalPublisherServices::CohortList().c_str(),
+                         config.cohortOverride.c_str());
+            return 2;
+        }
     }
     // A screenshot draws even beside --headless, and then the panels must show.
     bool onScreen = !engine.desc().headless || options.screenshot;

@@ -24,7 +24,7 @@ namespace {
 class JsonErrors : public ReadContext {
 public:
     void Error(const std::string& problem) override {
-        if (first.empty()) first = Pointer() + ": " + problem;
+        if (first.empty()) first = Excerpt(Pointer()) + ": " + Excerpt(problem);
     }
     Object* ResolveRef(const Json&) override { return nullptr; }
     GameObject* LoadTemplate(const std::string&) override { return nullptr; }

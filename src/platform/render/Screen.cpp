@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/Input.h"
+
 namespace pg {
 
 int Screen::width_ = Screen::kDefaultWidth;
@@ -11,12 +13,14 @@ float Screen::dpi_ = 160.0f;
 void Screen::SetSize(int width, int height) {
     width_ = std::max(width, 1);
     height_ = std::max(height, 1);
+    Input::SetPointerArea(width_, height_);
 }
 
 void Screen::Reset() {
     width_ = kDefaultWidth;
     height_ = kDefaultHeight;
     dpi_ = 160.0f;
+    Input::SetPointerArea(width_, height_);
 }
 
 }  // namespace pg

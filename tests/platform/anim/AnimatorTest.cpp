@@ -199,7 +199,7 @@ TEST_F(AnimatorTest, LoaderErrorsNameFilePointerAndProblem) {
          "animations/test.json: /defaultState: no state named \"B\""},
         {R"({"states": [{"name": "A", "clip": "animations/none.clip.json"}]})",
          "animations/test.json: /states/0/clip: clip animations/none.clip.json: : cannot be read"},
-        {R"({"states": [)", "animations/test.json: : "},
+        {R"({"states": [)", "animations/test.json: /states/0: parse error"},
         {R"({"states": []})", "animations/test.json: /states: a controller needs"},
     };
     for (const auto& c : cases) {

@@ -68,10 +68,69 @@ TEST(AssetCheck, ListsEveryErrorWithFileAndPointerAndFails) {
     for (const char* expected :
          {"scenes/bad.json: /objects/0/components/0/type: unknown component type \"NoSuchThing\"",
           "templates/self_parent.json: /objects/0/parent: parent 1 lies inside this object",
-          "materials/Bad.json"}) {
+          "materials/Bad.json",
+          "publisher.json: /rewardedLoadDelaySeconds: number overflow parsing '1e400'"}) {
         EXPECT_NE(r.output.find(expected), std::string::npos) << expected << "\n" << r.output;
     }
-    EXPECT_NE(r.output.find(": 3 errors"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(": 4 errors"), std::string::npos) << r.output;
+}
+
+TEST(CommandLineTest, ValuesTheRunCannotHoldAreRefusedWithAReason) {
+    std::string dir = TempDir("cli");
+    std::filesystem::create_directories(dir);
+    auto script = [&](const char* name, const std::string& text) {
+        std::string path = dir + "/" + name;
+        FILE* f = std::fopen(path.c_str(), "w");
+        std::fputs(text.c_str(), f);
+        std::fclose(f);
+        return path;
+    };
+    std::string garbage = script("garbage.txt", "1 down 10 10 extra\n");
+    std::string nanLine = script("nan.txt", "1 down nan 10\n");
+    std::string infTime = script("inf.txt", "@inf down 10 10\n");
+    std::string halfFrame = script("half.txt", "3x down 10 10\n");
+    std::string far = script("far.txt", "1 down 1e30 10\n");
+    struct Case {
+        std::string args;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"--frames -1", "--frames takes a whole number from 1"},
+        {"--frames 99999999999999999999", "--frames takes a whole number"},
+        {"--frames 12abc", "--frames takes a whole number"},
+        {"--seconds -5", "--seconds takes a number"},
+        {"--seconds nan", "--seconds takes a number"},
+        {"--seconds inf", "--seconds takes a number"},
+        {"--width abc", "--width takes a whole number"},
+        {"--width 4294967296", "--width takes a whole number"},
+        {"--height 0", "--height takes a whole number"},
+        {"--scene abc", "--scene takes a whole number"},
+        {"--cohort Bogus", "--cohort takes none, NoBalancing"},
+        {"--input " + dir, "is not a readable file"},
+        {"--input /dev/zero", "is not a readable file"},
+        {"--input " + garbage, "line 1: expected <frame> down|move|up <x> <y>"},
+        {"--input " + nanLine, "line 1: the position must be two finite numbers"},
+        {"--input " + far, "line 1: the position must be two finite numbers"},
+        {"--input " + infTime, "line 1: bad time"},
+        {"--input " + halfFrame, "line 1: bad frame"},
+    };
+    for (const Case& c : cases) {
+        GameRun r = RunGame("--headless --data " + dir + "/data " + c.args);
+        EXPECT_EQ(r.status, 2) << c.args << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.reason), std::string::npos) << c.args << "\n" << r.output;
+    }
+}
+
+TEST(InputScriptTest, AScriptOverTheSizeLimitIsRefusedWithoutReadingItAll) {
+    std::string dir = TempDir("big");
+    std::filesystem::create_directories(dir);
+    std::string path = dir + "/big.txt";
+    std::filesystem::resize_file((std::fclose(std::fopen(path.c_str(), "w")), path),
+                                 64 * 1024 * 1024);
+    InputScript s;
+    std::string error;
+    EXPECT_FALSE(s.Load(path, error));
+    EXPECT_NE(error.find("larger than"), std::string::npos) << error;
 }
 
 TEST(InputScriptTest, EventsArriveAtTheirFrameOrTimeInFileOrder) {

@@ -147,7 +147,21 @@ TEST_F(Loader, EveryBrokenFileNamesFilePointerAndProblem) {
         {R"({"objects": [{"id": 1, "template": "templates/arm.json", "overrides": {"nobody": {}}}]})",
          "/objects/0/overrides/nobody: the template has no id nobody"},
         {R"({"things": []})", "broken.json: /things: unknown key"},
-        {R"({"objects": [)", "broken.json: : parse error"},
+        {R"({"objects": [)", "broken.json: /objects/0: parse error"},
+        // Numbers the loader cannot hold, and keys given twice.
+        {R"({"objects": [{"id": 1, "components": [{"type": "Holder", "fields": {"scale": 1e400}}]}]})",
+         "broken.json: /objects/0/components/0/fields/scale: number overflow"},
+        {R"({"objects": [{"id": 1, "components": [{"type": "Holder", "fields": {"scale": 1e39}}]}]})",
+         "/fields/scale: expected a finite number within float range"},
+        {R"({"objects": [{"id": 1, "position": [-1e39, 0, 0]}]})",
+         "broken.json: /objects/0/position/0: expected a finite number within float range"},
+        {R"({"objects": [{"id": 1, "components": [{"type": "Holder", "fields": {"count": 18446744073709551615}}]}]})",
+         "/fields/count: integer out of range"},
+        {R"({"objects": [{"id": 1, "components": [{"type": "Holder", "fields": {"curve": [[0, 0], [1, 1e300]]}}]}]})",
+         "/fields/curve/1/1: expected a finite number within float range"},
+        {R"({"objects": [{"id": 1, "name": "A", "name": "B"}]})",
+         "broken.json: /objects/0/name: duplicate key \"name\""},
+        {R"({"objects": [{"id": 1}, [1, 2, tru]]})", "broken.json: /objects/1/2: parse error"},
     };
     for (const Case& c : cases) {
         auto errors = ErrorsOf(c.json);
@@ -159,6 +173,35 @@ TEST_F(Loader, EveryBrokenFileNamesFilePointerAndProblem) {
     }
     EXPECT_TRUE(engine->FindObjectsOfType<Holder>(true).empty())
         << "nothing of a broken file stays";
+}
+
+TEST_F(Loader, AnErrorQuotesAnExcerptOfAHugeValue) {
+    std::string huge(1 << 20, 'x');
+    auto errors = ErrorsOf(
+        R"({"objects": [{"id": 1, "components": [{"type": "Holder", "fields": {"tint": "#)" + huge +
+        R"("}}]}]})");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_LT(errors[0].size(), 400u) << "a megabyte value is quoted by an excerpt";
+    EXPECT_NE(errors[0].find("/fields/tint: expected a colour"), std::string::npos) << errors[0];
+}
+
+TEST_F(Loader, BuildListRefusesUnknownKeysAndMissingScenesAtItsOwnPointer) {
+    struct Case {
+        const char* file;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"buildlists/unknown_key.json", "buildlists/unknown_key.json: /scens: unknown key"},
+        {"buildlists/misspelt.json",
+         "buildlists/misspelt.json: /scenes/1: no scene file \"scenes/secnod.json\""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(engine->scenes().LoadBuildList(c.file)) << c.file;
+        std::string all;
+        for (const auto& e : engine->scenes().lastErrors())
+            all += e + "\n";
+        EXPECT_NE(all.find(c.expected), std::string::npos) << all;
+    }
 }
 
 TEST_F(Loader, TemplateErrorsCarryTheTemplatesOwnFileAndPointer) {
