@@ -410,10 +410,8 @@ TEST_F(FlowTest, ATapOnTheSkipOfferAfterAWinSkipsNothing) {
     rect->GetWorldCorners(c);
     const Vec2 centre = (c[0] + c[2]) * 0.5f;
     bool onTop = false;
-    for (Transform* t = UiEventSystem::RaycastTarget(centre)
-                            ? UiEventSystem::RaycastTarget(centre)->transform()
-                            : nullptr;
-         t; t = t->parent())
+    GameObject* hit = UiEventSystem::Get()->RaycastTarget(centre);
+    for (Transform* t = hit ? hit->transform() : nullptr; t; t = t->parent())
         onTop |= t == skip->transform();
     ASSERT_TRUE(onTop) << "the offer is on top";
     publisher->ClearCalls();

@@ -13,7 +13,7 @@
 #include "platform/publisher/LocalPublisherServices.h"
 #include "platform/ui/Text.h"
 #include "progress/ScoreManager.h"
-#include "publisher/PublisherFixture.h"
+#include "platform/publisher/PublisherFixture.h"
 
 namespace pg::test {
 namespace {

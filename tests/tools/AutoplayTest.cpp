@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "flow/PlayManager.h"
-#include "platform/app/CommandLine.h"
 #include "platform/core/Core.h"
 #include "platform/core/ProjectSettings.h"
 #include "platform/core/StoredSettings.h"
@@ -245,7 +244,7 @@ TEST_F(AutoplayTest, ASceneReloadDuringADragEndsTheAttemptCleanly) {
     desc.assetsRoot = assets_->path();
     Engine engine(desc);
     engine.AddService(std::make_unique<RenderService>(std::make_unique<NullRenderBackend>()));
-    ASSERT_EQ(PublisherSetup::Install(engine, CommandLine()), 0);
+    ASSERT_EQ(PublisherSetup::Install(engine, PublisherSetup::Options{}), 0);
     ASSERT_TRUE(engine.scenes().LoadBuildList());
 
     int reloads = 0, dragFrames = 0;
