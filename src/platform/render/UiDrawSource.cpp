@@ -11,7 +11,9 @@ std::vector<UiDrawSource*>& Sources() {
 }
 }  // namespace
 
-UiDrawSource::~UiDrawSource() { Unregister(this); }
+UiDrawSource::~UiDrawSource() {
+    Unregister(this);
+}
 
 void UiDrawSource::Register(UiDrawSource* source) {
     auto& s = Sources();
@@ -23,6 +25,8 @@ void UiDrawSource::Unregister(UiDrawSource* source) {
     s.erase(std::remove(s.begin(), s.end(), source), s.end());
 }
 
-const std::vector<UiDrawSource*>& UiDrawSource::All() { return Sources(); }
+const std::vector<UiDrawSource*>& UiDrawSource::All() {
+    return Sources();
+}
 
 }  // namespace pg
