@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets up what is missing, builds, and runs every test: the normal build, then the same tests
-# under AddressSanitizer and UndefinedBehaviorSanitizer. Window tests run under xvfb-run.
+# Sets up what is missing, checks the format, builds, runs clang-tidy and every test: the normal
+# build, then the same tests in a Debug build (asserts and GL error checks on) under
+# AddressSanitizer and UndefinedBehaviorSanitizer. Window tests run under xvfb-run.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup.sh"
@@ -11,16 +12,30 @@ run_suite() {
   ( cd "$dir" && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$jobs" )
 }
 
-echo "== source checks"
-# Quick, and before the build: the layer table, the stored-settings keys, generated assets.
+step() {
+  local now
+  now=$(date +%s)
+  [ -n "${step_name:-}" ] && echo "== $step_name took $((now - step_start)) s"
+  step_name="$1"
+  step_start=$now
+  [ -n "$step_name" ] && echo "== $step_name"
+  return 0
+}
+
+step "source checks"
+# Quick, and before the build: formatting, the layer table, the stored-settings keys,
+# generated assets.
+"$root/scripts/check_format.sh"
 python3 "$root/scripts/check_layers.py" "$root"
 python3 "$root/scripts/check_setting_keys.py" "$root"
 "$root/scripts/check_generated.sh"
-echo "== build"
+step "build"
 "$root/scripts/build.sh" "$root/build" -DPOSEGAME_WERROR=ON
-echo "== asset check"
+step "clang-tidy"
+"$root/scripts/check_tidy.sh" "$root/build"
+step "asset check"
 "$root/build/posegame" --check-assets
-echo "== autoplay"
+step "autoplay"
 "$root/build/posegame" --headless --autoplay --levels 1-12
 # Sloppy play (the worst limb left half-way) must lose the one-leg balances, by falling.
 sloppy=$("$root/build/posegame" --headless --autoplay --sloppy --levels 1-12) && {
@@ -30,15 +45,19 @@ for level in 7 11 12; do
   echo "$sloppy" | grep -qx "level $level: lost reason=fell" || {
     echo "the sloppy autoplay did not fall on the one-leg level $level"; exit 1; }
 done
-echo "== tests"
+step "tests"
 # Besides the test programs: the source checks' own tests and each benchmark once, briefly.
 run_suite "$root/build"
 
-echo "== sanitizer build (ASan + UBSan)"
-"$root/scripts/build.sh" "$root/build-asan" -DPOSEGAME_SANITIZE=ON -DPOSEGAME_BENCH=OFF -DPOSEGAME_WERROR=ON
-echo "== sanitizer tests"
+step "sanitizer build (Debug, ASan + UBSan)"
+# Debug leaves NDEBUG undefined, so asserts and the GL error checks run; -O1 keeps the
+# sanitized physics tests fast enough.
+"$root/scripts/build.sh" "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+  -DPOSEGAME_SANITIZE=ON -DPOSEGAME_BENCH=OFF -DPOSEGAME_WERROR=ON
+step "sanitizer tests"
 # The GL driver and D-Bus keep a few allocations for the process; tests/lsan.supp names them.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0" \
   run_suite "$root/build-asan"
+step ""
 echo "== all tests passed"

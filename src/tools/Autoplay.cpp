@@ -168,7 +168,7 @@ Autoplay::Result Autoplay::PlayLevel(int level) {
                 PlayManager* pm = Play();
                 return !pm || pm->levelComplete || pm->gameOver || pm->playerDied;
             },
-            60 * 20, "timeout");
+            60L * 20, "timeout");
         PlayManager* pm = Play();
         if (pm && pm->levelComplete) {
             result.won = true;

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -30,7 +31,7 @@ public:
         // cohort named on the command line keeps its own setting.
         bool forceBalancing = true;
         // Frames one level may take, from the game-scene load to the verdict.
-        long frameBudget = 60 * 90;
+        long frameBudget = 60L * 90;
         // Measurement hooks for the benchmark: the CPU seconds of every frame, and the moment
         // the level first takes input (start pose up, before the play tap).
         std::function<void(double)> onFrame;
@@ -50,7 +51,7 @@ public:
         std::string Line() const;
     };
 
-    Autoplay(Engine& engine, Options options) : engine_(engine), options_(options) {}
+    Autoplay(Engine& engine, Options options) : engine_(engine), options_(std::move(options)) {}
 
     // Plays one level from a fresh attempt. The build list must be loaded.
     Result PlayLevel(int level);

@@ -1,6 +1,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -64,7 +65,7 @@ protected:
         StartApp();
     }
     void RunFrames(int n) { engine->RunFrames(n, kFrame); }
-    void RunSeconds(double s) { RunFrames(static_cast<int>(s * 60.0 + 0.5)); }
+    void RunSeconds(double s) { RunFrames(static_cast<int>(std::lround(s * 60.0))); }
     // Frames run until pred holds (checked after each frame); -1 when it never did.
     int RunUntil(const std::function<bool()>& pred, int maxFrames) {
         for (int i = 1; i <= maxFrames; ++i) {

@@ -88,6 +88,7 @@ TEST_P(Levels, TargetPoseStandsUnderPhysics) {
     std::vector<PlayerController*> pcs = Load(GetParam());
     ASSERT_FALSE(pcs.empty());
     std::vector<float> hipY;
+    hipY.reserve(pcs.size());
     for (PlayerController* pc : pcs)
         hipY.push_back(pc->hipBone->position().y);
     std::vector<PlayerController*> copies = FinishAndWatch(pcs, 6.0f);
@@ -100,7 +101,7 @@ TEST_P(Levels, TargetPoseStandsUnderPhysics) {
 }
 
 INSTANTIATE_TEST_SUITE_P(All, Levels, ::testing::Range(1, kLevels + 1),
-                         [](const auto& info) { return "Level" + std::to_string(info.param); });
+                         [](const auto& test) { return "Level" + std::to_string(test.param); });
 
 // The other side of the balance test: a one-leg pose stands on a foot a few centimetres off
 // its mark (a player's hand is not exact) and falls once the foot is out from under the body.
@@ -140,8 +141,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FootOffset{11, 0.09f, false}, FootOffset{11, -0.09f, false},
                       FootOffset{12, 0.03f, true}, FootOffset{12, -0.03f, true},
                       FootOffset{12, 0.09f, false}, FootOffset{12, -0.09f, false}),
-    [](const auto& info) {
-        const FootOffset& c = info.param;
+    [](const auto& test) {
+        const FootOffset& c = test.param;
         std::string out =
             std::to_string(static_cast<int>(c.out * 100.0f + (c.out < 0 ? -0.5f : 0.5f)));
         if (out[0] == '-')

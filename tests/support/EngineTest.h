@@ -24,7 +24,8 @@ protected:
         Scene* scene = engine->scenes().LoadSceneText(name, json, LoadSceneMode::Additive);
         if (!scene) {
             std::string all;
-            for (const auto& e : engine->scenes().lastErrors()) all += e + "\n";
+            for (const auto& e : engine->scenes().lastErrors())
+                all += e + "\n";
             ADD_FAILURE() << "scene did not load:\n" << all;
         }
         return scene;

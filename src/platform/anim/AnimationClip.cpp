@@ -24,9 +24,9 @@ bool KindOfField(const std::type_info& type, TrackKind& kind) {
     if (type == typeid(float)) {
         kind = TrackKind::Float;
     } else if (type == typeid(Vec2)) {
-        kind = TrackKind::Vec2;
+        kind = TrackKind::Vector2;
     } else if (type == typeid(Vec3)) {
-        kind = TrackKind::Vec3;
+        kind = TrackKind::Vector3;
     } else if (type == typeid(Color)) {
         kind = TrackKind::Color;
     } else if (type == typeid(bool)) {
@@ -45,7 +45,7 @@ bool ReadProperty(const std::string& property, AnimationTrack& track, ReadContex
         track.target = property == "localPosition"   ? TrackTarget::LocalPosition
                        : property == "localRotation" ? TrackTarget::LocalRotation
                                                      : TrackTarget::LocalScale;
-        track.kind = TrackKind::Vec3;
+        track.kind = TrackKind::Vector3;
         return true;
     }
     if (property == "active") {
@@ -87,14 +87,14 @@ bool ReadValue(const Json& j, TrackKind kind, Vec4& out, ReadContext& ctx) {
             out = Vec4(v, 0, 0, 0);
             return true;
         }
-        case TrackKind::Vec2: {
+        case TrackKind::Vector2: {
             Vec2 v(0.0f);
             if (!j.is_array() || j.size() != 2) break;
             FieldTraits<Vec2>::Read(j, v, ctx);
             out = Vec4(v, 0, 0);
             return true;
         }
-        case TrackKind::Vec3: {
+        case TrackKind::Vector3: {
             Vec3 v(0.0f);
             if (!j.is_array() || j.size() != 3) break;
             FieldTraits<Vec3>::Read(j, v, ctx);

@@ -11,13 +11,13 @@ namespace pg {
 // described field of one of the target's components ("Image.color").
 enum class TrackTarget { LocalPosition, LocalRotation, LocalScale, Active, Field };
 // The value kind of a track; keys are stored as Vec4 whatever the kind.
-enum class TrackKind { Float, Vec2, Vec3, Color, Bool };
+enum class TrackKind { Float, Vector2, Vector3, Color, Bool };
 
 struct AnimationTrack {
     std::string path;  // child path from the animated object; empty is the object itself
     std::string property;
     TrackTarget target = TrackTarget::LocalPosition;
-    TrackKind kind = TrackKind::Vec3;
+    TrackKind kind = TrackKind::Vector3;
     std::string componentType;  // for fields
     std::string field;
     std::vector<float> times;  // increasing

@@ -78,10 +78,10 @@ void ClipSampler::Apply(float clipTime) {
                     case TrackKind::Float:
                         *static_cast<float*>(p) = v.x;
                         break;
-                    case TrackKind::Vec2:
+                    case TrackKind::Vector2:
                         *static_cast<Vec2*>(p) = Vec2(v);
                         break;
-                    case TrackKind::Vec3:
+                    case TrackKind::Vector3:
                         *static_cast<Vec3*>(p) = Vec3(v);
                         break;
                     case TrackKind::Color:

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -199,7 +200,7 @@ int App::Main(int argc, char** argv, const std::string& defaultAssets) {
             std::fprintf(stderr, "posegame: --seconds takes a number\n");
             return 2;
         }
-        frames = static_cast<long>(seconds / HeadlessRunner::kFrameSeconds + 0.5);
+        frames = std::lround(seconds / HeadlessRunner::kFrameSeconds);
     }
     int status = 0;
     if (windowed) {

@@ -130,7 +130,8 @@ bool AudioClip::Decode(std::string& error) {
         channels_ = info.channels;
         length_ = stb_vorbis_stream_length_in_seconds(v);
         stb_vorbis_close(v);
-        return true;
+        // stb_vorbis_close frees v; the analyzer loses it in stb's own allocator.
+        return true;  // NOLINT(clang-analyzer-unix.Malloc)
     }
     // SDL parses WAV without the audio device being open.
     SDL_RWops* rw = SDL_RWFromConstMem(bytes_.data(), static_cast<int>(bytes_.size()));
@@ -145,10 +146,8 @@ bool AudioClip::Decode(std::string& error) {
     frequency_ = wav.freq;
     channels_ = wav.channels;
     int frameBytes = SDL_AUDIO_BITSIZE(wav.format) / 8 * wav.channels;
-    length_ = frameBytes > 0 && wav.freq > 0
-                  ? static_cast<float>(length / static_cast<Uint32>(frameBytes)) /
-                        static_cast<float>(wav.freq)
-                  : 0.0f;
+    const Uint32 wholeFrames = frameBytes > 0 ? length / static_cast<Uint32>(frameBytes) : 0;
+    length_ = wav.freq > 0 ? static_cast<float>(wholeFrames) / static_cast<float>(wav.freq) : 0.0f;
     return true;
 }
 

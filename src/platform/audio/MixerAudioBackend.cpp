@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/core/Log.h"
@@ -104,7 +105,7 @@ VoiceId MixerAudioBackend::Start(const AudioClipRef& clip, float volume, bool lo
                      clip->name() + " is dropped");
         return 0;
     }
-    Mix_Volume(ch, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f));
+    Mix_Volume(ch, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
     if (Mix_PlayChannel(ch, chunk, loop ? -1 : 0) < 0) {
         Log::Warning("audio: cannot play " + clip->name() + " (" + Mix_GetError() + ")");
         return 0;
@@ -125,7 +126,8 @@ void MixerAudioBackend::Stop(VoiceId voice) {
 void MixerAudioBackend::SetVolume(VoiceId voice, float volume) {
     int ch = ChannelOf(voice);
     if (ch >= 0) {
-        Mix_Volume(ch, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f));
+        Mix_Volume(ch,
+                   static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
     }
 }
 

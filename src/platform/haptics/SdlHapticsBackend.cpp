@@ -17,7 +17,7 @@ Uint16 Strength(float s) {
 }  // namespace
 
 SdlHapticsBackend::~SdlHapticsBackend() {
-    Close();
+    SdlHapticsBackend::Close();
 }
 
 bool SdlHapticsBackend::FindController() {

@@ -3,9 +3,10 @@
 
 #include "platform/haptics/HapticsBackend.h"
 
-struct _SDL_GameController;
-struct _SDL_Joystick;
-struct _SDL_Haptic;
+// SDL's own struct names, declared here to keep SDL.h out of the header.
+struct _SDL_GameController;  // NOLINT(bugprone-reserved-identifier)
+struct _SDL_Joystick;        // NOLINT(bugprone-reserved-identifier)
+struct _SDL_Haptic;          // NOLINT(bugprone-reserved-identifier)
 
 namespace pg {
 

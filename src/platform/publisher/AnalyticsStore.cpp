@@ -224,6 +224,7 @@ std::vector<AnalyticsStore::LevelFunnel> AnalyticsStore::Funnel(const std::vecto
         }
     }
     std::vector<LevelFunnel> out;
+    out.reserve(byLevel.size());
     for (auto& [level, f] : byLevel)
         out.push_back(f);
     auto number = [](const std::string& s, long& n) {

@@ -4,40 +4,9 @@
 #include <cmath>
 
 #include "platform/ui/Font.h"
+#include "platform/ui/Utf8.h"
 
 namespace pg {
-
-namespace {
-
-// Bad bytes become U+FFFD so a broken label still shows where it went wrong.
-std::vector<uint32_t> Decode(const std::string& s) {
-    std::vector<uint32_t> out;
-    for (size_t i = 0; i < s.size();) {
-        auto b = static_cast<uint8_t>(s[i]);
-        int extra = b < 0x80           ? 0
-                    : (b >> 5) == 0x6  ? 1
-                    : (b >> 4) == 0xE  ? 2
-                    : (b >> 3) == 0x1E ? 3
-                                       : -1;
-        uint32_t cp = extra <= 0 ? b : b & (0x3Fu >> extra);
-        bool ok = extra >= 0 && i + static_cast<size_t>(extra) < s.size();
-        for (int k = 1; ok && k <= extra; ++k) {
-            auto c = static_cast<uint8_t>(s[i + static_cast<size_t>(k)]);
-            ok = (c & 0xC0) == 0x80;
-            cp = (cp << 6) | (c & 0x3F);
-        }
-        if (!ok) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        out.push_back(cp);
-        i += static_cast<size_t>(extra) + 1;
-    }
-    return out;
-}
-
-}  // namespace
 
 float PanelText::Width(const std::vector<uint32_t>& cps, int px) {
     if (!font_) return 0.0f;
@@ -51,7 +20,7 @@ float PanelText::Width(const std::vector<uint32_t>& cps, int px) {
 }
 
 float PanelText::Width(const std::string& text, int px) {
-    return Width(Decode(text), px);
+    return Width(DecodeUtf8(text), px);
 }
 
 float PanelText::CapHeight(int px) {
@@ -95,7 +64,7 @@ std::vector<std::string> PanelText::Wrap(const std::string& text, int px, float 
 }
 
 int PanelText::FitSize(const std::string& text, int px, int minSize, float maxWidth) {
-    std::vector<uint32_t> cps = Decode(text);
+    std::vector<uint32_t> cps = DecodeUtf8(text);
     while (px > minSize && Width(cps, px) > maxWidth)
         --px;
     return std::max(px, 1);
@@ -133,7 +102,7 @@ void PanelText::Run(UiDrawList& list, const std::vector<uint32_t>& cps, float x,
 void PanelText::Line(UiDrawList& list, const std::string& text, const Rect& box, int px,
                      Align align, const Color& color) {
     if (!font_ || text.empty()) return;
-    std::vector<uint32_t> cps = Decode(text);
+    std::vector<uint32_t> cps = DecodeUtf8(text);
     float w = Width(cps, px);
     float x = align == Align::Left    ? box.x
               : align == Align::Right ? box.x + box.width - w
@@ -153,7 +122,7 @@ float PanelText::Paragraph(UiDrawList& list, const std::string& text, const Rect
     for (const std::string& line : Wrap(text, px, box.width)) {
         // A line whose descenders would leave the box is left out rather than cut.
         if (baseline + m.descender < box.y - 0.5f) break;
-        std::vector<uint32_t> cps = Decode(line);
+        std::vector<uint32_t> cps = DecodeUtf8(line);
         float w = Width(cps, px);
         float x = align == Align::Left    ? box.x
                   : align == Align::Right ? box.x + box.width - w

@@ -134,6 +134,9 @@ struct GlRenderBackend::Program {
     void Set(Uniform u, const Vec4& v) const {
         if (loc[u] >= 0) glUniform4f(loc[u], v.x, v.y, v.z, v.w);
     }
+    void Set(Uniform u, const Vec2& v) const {
+        if (loc[u] >= 0) glUniform2f(loc[u], v.x, v.y);
+    }
     void Set(Uniform u, const Vec3& v) const {
         if (loc[u] >= 0) glUniform3f(loc[u], v.x, v.y, v.z);
     }
@@ -531,9 +534,7 @@ void GlRenderBackend::DrawUi(const std::vector<const UiDrawList*>& lists, int sc
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(ui_->id);
-    ui_->Set(uScreen, Vec4(float(screenWidth), float(screenHeight), 0, 0));
-    if (ui_->loc[uScreen] >= 0)
-        glUniform2f(ui_->loc[uScreen], float(screenWidth), float(screenHeight));
+    ui_->Set(uScreen, Vec2(float(screenWidth), float(screenHeight)));
     ui_->SetInt(uTex, 0);
     glBindVertexArray(uiVao_);
     glActiveTexture(GL_TEXTURE0);

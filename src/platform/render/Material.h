@@ -23,8 +23,8 @@ PG_ENUM_NAMES_NS(ShaderKind, ShaderKind::Standard, ShaderKind::Unlit, ShaderKind
 class Material {
 public:
     Material() = default;
-    explicit Material(ShaderKind shader, std::string name = "")
-        : shader(shader), name(std::move(name)) {}
+    explicit Material(ShaderKind shaderKind, std::string materialName = "")
+        : shader(shaderKind), name(std::move(materialName)) {}
     Material(const Material& other) = default;
     Material& operator=(const Material& other) = default;
 

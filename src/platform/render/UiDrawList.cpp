@@ -14,8 +14,10 @@ void UiDrawList::Batch(const Texture* texture, bool alphaOnly, uint32_t count) {
 void UiDrawList::AddQuad(const Vec2 corners[4], const Vec2 uvs[4], const Color& color,
                          const Texture* texture, bool alphaOnly) {
     auto base = static_cast<uint32_t>(vertices.size());
-    for (int i = 0; i < 4; ++i) vertices.push_back({corners[i], uvs[i], color});
-    for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) indices.push_back(base + i);
+    for (int i = 0; i < 4; ++i)
+        vertices.push_back({corners[i], uvs[i], color});
+    for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u})
+        indices.push_back(base + i);
     Batch(texture, alphaOnly, 6);
 }
 
@@ -31,7 +33,8 @@ void UiDrawList::AddTriangles(const std::vector<UiVertex>& verts, const std::vec
                               const Texture* texture, bool alphaOnly) {
     auto base = static_cast<uint32_t>(vertices.size());
     vertices.insert(vertices.end(), verts.begin(), verts.end());
-    for (uint32_t i : idx) indices.push_back(base + i);
+    for (uint32_t i : idx)
+        indices.push_back(base + i);
     Batch(texture, alphaOnly, static_cast<uint32_t>(idx.size()));
 }
 

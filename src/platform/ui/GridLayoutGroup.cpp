@@ -66,8 +66,9 @@ void GridLayoutGroup::Arrange() {
     float startY = static_cast<float>(padding.top) + free.y * (1.0f - frac.y);
     for (int i = 0; i < n; ++i) {
         RectTransform* c = cells[static_cast<size_t>(i)];
-        float x = startX + static_cast<float>(i % columns) * (cellSize.x + spacing.x);
-        float y = startY + static_cast<float>(i / columns) * (cellSize.y + spacing.y);
+        const int column = i % columns, row = i / columns;
+        float x = startX + static_cast<float>(column) * (cellSize.x + spacing.x);
+        float y = startY + static_cast<float>(row) * (cellSize.y + spacing.y);
         c->anchorMin = c->anchorMax = Vec2(0.0f, 1.0f);
         c->sizeDelta = cellSize;
         c->anchoredPosition = {x + cellSize.x * c->pivot.x,

@@ -22,8 +22,8 @@ PG_ENUM_NAMES_NS(TextAnchor, TextAnchor::UpperLeft, TextAnchor::UpperCenter, Tex
 
 // 0, 0.5 or 1 along x (left to right) and y (bottom to top).
 inline Vec2 AnchorFraction(TextAnchor a) {
-    int i = static_cast<int>(a);
-    return {static_cast<float>(i % 3) * 0.5f, 1.0f - static_cast<float>(i / 3) * 0.5f};
+    const int i = static_cast<int>(a), column = i % 3, row = i / 3;
+    return {static_cast<float>(column) * 0.5f, 1.0f - static_cast<float>(row) * 0.5f};
 }
 
 }  // namespace pg

@@ -75,7 +75,8 @@ void UiEventSystem::Send(GameObject* target, Fn&& fn) {
     // A handler may destroy or switch off others while it runs; check each before its turn.
     for (const auto& h : handlers) {
         Component* c = h.get();
-        if (c && c->isActiveAndEnabled()) fn(*dynamic_cast<PointerHandler*>(c));
+        auto* handler = dynamic_cast<PointerHandler*>(c);
+        if (handler && c->isActiveAndEnabled()) fn(*handler);
     }
 }
 

@@ -22,6 +22,7 @@ void UiShapeBuilder::AddConvex(UiDrawList& list, const std::vector<Vec2>& points
     if (points.size() < 3) return;
     std::vector<UiVertex> v;
     std::vector<uint32_t> idx;
+    v.reserve(points.size());
     for (const Vec2& p : points)
         v.push_back(Vertex(p, color));
     for (uint32_t i = 1; i + 1 < points.size(); ++i) {

@@ -24,7 +24,7 @@ public:
         r.Method("Say", &AnimProbe::Say);
     }
     void Hit() { calls.push_back("Hit@" + std::to_string(Time::frameCount())); }
-    void Say(std::string word) { calls.push_back(word); }
+    void Say(const std::string& word) { calls.push_back(word); }
 };
 
 const char* kShowController = R"({

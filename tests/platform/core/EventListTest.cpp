@@ -26,7 +26,7 @@ public:
         total += n;
         Record("Add" + std::to_string(n));
     }
-    void Say(std::string s) { Record("Say:" + s); }
+    void Say(const std::string& s) { Record("Say:" + s); }
     void Once() {
         Record("Once");
         onFire.RemoveListener(this, &Listener::Once);

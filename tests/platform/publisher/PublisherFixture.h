@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -49,7 +50,7 @@ protected:
         engine = std::make_unique<Engine>(desc);
     }
     // Real time passes in frames of a tenth of a second.
-    void Advance(double seconds) { RunFrames(static_cast<int>(seconds * 10.0 + 0.5), 0.1f); }
+    void Advance(double seconds) { RunFrames(static_cast<int>(std::lround(seconds * 10.0)), 0.1f); }
 
     LocalPublisherServices* services = nullptr;
     HeadlessAdPresenter* screen = nullptr;

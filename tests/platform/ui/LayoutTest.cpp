@@ -126,6 +126,7 @@ TEST_F(LayoutTest, GridPlacesActiveChildrenRowByRow) {
     layout->constraint = GridLayoutGroup::Constraint::FixedColumnCount;
     layout->constraintCount = 2;
     std::vector<RectTransform*> cells;
+    cells.reserve(4);
     for (int i = 0; i < 4; ++i)
         cells.push_back(MakeRect("Cell", grid->gameObject(), {0, 0}, {1, 1}));
     cells[1]->gameObject()->SetActive(false);  // skipped, the others close up

@@ -39,6 +39,9 @@ protected:
         ASSERT_TRUE(built);
     }
     void TearDown() override {
+        // The backend logs GL errors only in builds with asserts (the sanitizer build).
+        for (const std::string& line : log->Lines())
+            EXPECT_EQ(line.find("GL error"), std::string::npos) << line;
         UiTest::TearDown();
         window_.Close();
         RenderSettings::Reset();
