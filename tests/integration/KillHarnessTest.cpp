@@ -11,9 +11,9 @@
 #include "platform/publisher/AnalyticsStore.h"
 #include "platform/publisher/HeadlessAdPresenter.h"
 #include "platform/publisher/LocalPublisherServices.h"
+#include "platform/publisher/PublisherFixture.h"
 #include "platform/ui/Text.h"
 #include "progress/ScoreManager.h"
-#include "platform/publisher/PublisherFixture.h"
 
 namespace pg::test {
 namespace {
