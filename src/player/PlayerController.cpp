@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <sstream>
 
 #include "feedback/VibrationManager.h"
@@ -475,7 +476,14 @@ void PlayerController::UpdateAccuracy(bool updatePartnerAccuracy) {
 
     UpdateRotationWeights();
     // The divisor is the start pose's distance, so a pose worse than that scores 0.
-    poseAccuracy = math::Clamp01(1.0f - total / std::max(maxInaccuracy, 1.0f));
+    float accuracy = 1.0f - total / std::max(maxInaccuracy, 1.0f);
+    if (!std::isfinite(accuracy)) {
+        // A pose no finger could make must not score, nor turn the level's score into NaN.
+        Log::Warning(gameObject()->name() +
+                     ": the pose accuracy is not a number; counting it as 0");
+        accuracy = 0.0f;
+    }
+    poseAccuracy = math::Clamp01(accuracy);
     if (ScoreManager::instance) ScoreManager::instance->UpdateScore();
 }
 
@@ -520,7 +528,9 @@ void PlayerController::PoseCheck() {
         initial_hipRotation = now;
         firstCheck = false;
     }
-    if (math::Angle(initial_hipRotation, now) > 20.0f) Die();
+    float angle = math::Angle(initial_hipRotation, now);
+    // A body whose pose is no longer a number has certainly not kept its balance.
+    if (!std::isfinite(angle) || angle > 20.0f) Die();
 }
 
 void PlayerController::Die() {

@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "PlayerFixture.h"
 #include "flow/PlayManager.h"
 #include "platform/physics/Collider.h"
@@ -88,6 +90,26 @@ TEST_F(Finish, TiltOfExactlyTwentyDegreesLivesMoreDiesInThatFrame) {
     RunFrames(1);
     EXPECT_TRUE(pc->dead);
     EXPECT_EQ(pc->hipRB->constraints(), RigidbodyConstraints::None);
+}
+
+TEST_F(Finish, AHipRotationThatIsNoLongerANumberCountsAsAFall) {
+    PlayerController* pc = Ready();
+    pc->finishedPose = true;
+    RunFrames(1);
+    const float nan = std::nanf("");
+    // What a body whose simulation blew up reads as (a transform write would sanitise it).
+    pc->initial_hipRotation = Quat(nan, nan, nan, nan);
+    RunFrames(1);
+    EXPECT_TRUE(pc->dead);
+}
+
+TEST_F(Finish, AnAccuracyThatIsNoLongerANumberCountsAsZeroWithALogLine) {
+    PlayerController* pc = Ready();
+    const float nan = std::nanf("");
+    pc->handLGoalPosition = Vec3(nan, 0.0f, 0.0f);
+    pc->UpdateAccuracy(false);
+    EXPECT_EQ(pc->poseAccuracy, 0.0f);
+    EXPECT_TRUE(log->ContainsSubstring("the pose accuracy is not a number; counting it as 0"));
 }
 
 TEST_F(Finish, ObstaclesKillOnlyWhileBalancing) {

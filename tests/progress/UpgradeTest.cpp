@@ -186,8 +186,11 @@ TEST_F(UpgradeTest, OutOfRangeStoredNumbersAreReadIntoRangeAndNothingOverflows) 
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.key) + " = " + std::to_string(row.stored));
+        // A fresh engine for each row (the fixture's own set-up, without its overrides).
         engine.reset();
-        EngineTest::SetUp();
+        EngineDesc desc;
+        desc.assetsRoot = POSEGAME_ASSETS;
+        engine = std::make_unique<Engine>(desc);
         settings().SetInt("Level", 1);
         settings().SetInt(row.key, row.stored);
         log->Clear();

@@ -11,7 +11,7 @@ namespace {
 // Pointer positions are pixels; anything beyond this is no screen a script could mean.
 constexpr double kMaxCoordinate = 1e5;
 constexpr long kMaxFrame = 1000000000;
-constexpr size_t kMaxBytes = 4 * 1024 * 1024;
+constexpr size_t kMaxBytes = size_t{4} * 1024 * 1024;
 
 bool WholeWord(const std::string& text, long& out) {
     size_t used = 0;

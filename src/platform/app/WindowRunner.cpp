@@ -4,13 +4,7 @@
 
 #include <SDL.h>
 
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#include <stb_image_write.h>
-#pragma GCC diagnostic pop
+#include "platform/app/PngFile.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -104,9 +98,7 @@ bool WindowRunner::WriteScreenshot(const std::string& path, int width, int heigh
     }
     Texture shot(width, height, TextureFormat::RGB24);
     shot.ReadPixels(Vec4(0, 0, width, height), 0, 0);
-    // Texture rows run bottom to top; PNG rows top to bottom.
-    stbi_flip_vertically_on_write(1);
-    if (!stbi_write_png(path.c_str(), width, height, 3, shot.pixels().data(), width * 3)) {
+    if (!PngFile::WriteRgbBottomUp(path, width, height, shot.pixels().data())) {
         error = "cannot write the screenshot " + path;
         return false;
     }

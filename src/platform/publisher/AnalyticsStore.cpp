@@ -72,8 +72,6 @@ AnalyticsStore::AnalyticsStore(StoredSettings& settings, const std::string& data
     if (usable_) ImportOldFile(dataDir);
 }
 
-AnalyticsStore::~AnalyticsStore() = default;
-
 bool AnalyticsStore::CreateTable() {
     sqlite3* db = settings_.connection();
     if (!db) return false;

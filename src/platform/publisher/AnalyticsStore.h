@@ -47,7 +47,7 @@ public:
 
     // dataDir is where an old analytics file may wait to be copied in (empty: none).
     AnalyticsStore(StoredSettings& settings, const std::string& dataDir);
-    ~AnalyticsStore();
+    ~AnalyticsStore() = default;
     AnalyticsStore(const AnalyticsStore&) = delete;
     AnalyticsStore& operator=(const AnalyticsStore&) = delete;
 

@@ -126,7 +126,7 @@ TEST(InputScriptTest, AScriptOverTheSizeLimitIsRefusedWithoutReadingItAll) {
     std::filesystem::create_directories(dir);
     std::string path = dir + "/big.txt";
     std::filesystem::resize_file((std::fclose(std::fopen(path.c_str(), "w")), path),
-                                 64 * 1024 * 1024);
+                                 std::uintmax_t{64} * 1024 * 1024);
     InputScript s;
     std::string error;
     EXPECT_FALSE(s.Load(path, error));
