@@ -49,13 +49,16 @@ TEST_F(PoseSoak, RandomFinishedPosesNeverThrowABodyAbove50MetresASecond) {
         RunFrames(2);
         PlayManager* pm = PlayManager::instance;
         ASSERT_TRUE(pm);
-        std::vector<PlayerController*> pcs;
+        // Handles, not pointers: a fall reloads the level within the frames watched below.
+        std::vector<Ref<PlayerController>> pcs;
         for (const auto& ref : pm->playerControllers)
-            if (ref) pcs.push_back(ref.get());
+            if (ref) pcs.push_back(ref);
         // Every third pose drags far off the screen, as only a script can.
         const float reach = pose % 3 == 2 ? 1e30f : 1.0f;
         std::uniform_real_distribution<float> ux(-0.2f, 1.2f);
-        for (PlayerController* pc : pcs) {
+        for (const Ref<PlayerController>& ref : pcs) {
+            PlayerController* pc = ref.get();
+            if (!pc) continue;
             for (const auto& h : pc->allHandles) {
                 if (!h.button) continue;
                 Vec2 home(h.button->transform()->position());
@@ -67,8 +70,9 @@ TEST_F(PoseSoak, RandomFinishedPosesNeverThrowABodyAbove50MetresASecond) {
         }
         // The finish as the level play controller does it, whatever the score says.
         pm->poseHandedOver = true;
-        for (PlayerController* pc : pcs)
-            pc->FinishPose();
+        for (const Ref<PlayerController>& ref : pcs) {
+            if (PlayerController* pc = ref.get()) pc->FinishPose();
+        }
         for (int frame = 0; frame < 180; ++frame) {
             RunFrames(1);
             for (Rigidbody* rb : engine->FindObjectsOfType<Rigidbody>()) {
@@ -83,8 +87,11 @@ TEST_F(PoseSoak, RandomFinishedPosesNeverThrowABodyAbove50MetresASecond) {
                 peak = std::max(peak, glm::length(v));
             }
         }
-        for (PlayerController* pc : pcs)
-            EXPECT_TRUE(std::isfinite(pc->poseAccuracy));
+        for (const Ref<PlayerController>& ref : pcs) {
+            if (PlayerController* pc = ref.get()) {
+                EXPECT_TRUE(std::isfinite(pc->poseAccuracy));
+            }
+        }
     }
     std::printf("pose soak: %d finished poses, peak body speed %.1f m/s, %d non-finite reads\n",
                 poses, static_cast<double>(peak), nonFinite);
