@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <set>
 
 namespace pg {
@@ -24,21 +23,18 @@ std::set<std::string>& Options() {
 }
 
 // What an option's value must be. A value outside these bounds would make the run endless
-// (a negative frame count), wrap (a width of 2^32) or read without limit (a device file).
+// (a negative frame count) or wrap (a width of 2^32). Input scripts check themselves on load.
 struct ValueRule {
     const char* option;
-    enum Kind { Whole, Number, ScriptFile } kind;
+    enum Kind { Whole, Number } kind;
     double min;
     double max;
 };
 
 constexpr ValueRule kRules[] = {
-    {"--frames", ValueRule::Whole, 1, 1e9},
-    {"--seconds", ValueRule::Number, 1e-3, 1e7},
-    {"--width", ValueRule::Whole, 1, 16384},
-    {"--height", ValueRule::Whole, 1, 16384},
+    {"--frames", ValueRule::Whole, 1, 1e9},   {"--seconds", ValueRule::Number, 1e-3, 1e7},
+    {"--width", ValueRule::Whole, 1, 16384},  {"--height", ValueRule::Whole, 1, 16384},
     {"--scene", ValueRule::Whole, 0, 100000},
-    {"--input", ValueRule::ScriptFile, 0, CommandLine::kMaxScriptBytes},
 };
 
 bool ParseWhole(const std::string& text, long long& out) {
@@ -74,17 +70,6 @@ std::string CheckValue(const ValueRule& r, const std::string& value) {
             double v = 0;
             if (!ParseNumber(value, v) || v < r.min || v > r.max)
                 return name + " takes a number " + Bounds(r) + ", not \"" + value + "\"";
-            return "";
-        }
-        case ValueRule::ScriptFile: {
-            std::error_code ec;
-            std::filesystem::path path(value);
-            if (!std::filesystem::is_regular_file(path, ec))
-                return name + ": " + value + " is not a readable file";
-            auto size = std::filesystem::file_size(path, ec);
-            if (ec || static_cast<double>(size) > r.max)
-                return name + ": " + value + " is larger than " +
-                       std::to_string(static_cast<long long>(r.max)) + " bytes";
             return "";
         }
     }

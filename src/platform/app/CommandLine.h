@@ -9,11 +9,8 @@ namespace pg {
 // The options of posegame. Flags take no value; the rest take exactly one.
 class CommandLine {
 public:
-    // An input script larger than this is refused (a script is a few lines a second of play).
-    static constexpr double kMaxScriptBytes = 4 * 1024 * 1024;
-
     // False with a message for an unknown option, a missing value, or a value outside what
-    // the option takes (frames, seconds, sizes, scene index, input file).
+    // the option takes (frames, seconds, sizes, scene index).
     bool Parse(int argc, char** argv, std::string& error);
     // Options another part of the program understands; declared before Parse.
     static void DeclareFlag(const std::string& name);

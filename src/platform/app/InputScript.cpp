@@ -40,19 +40,18 @@ bool InputScript::Load(const std::string& path, std::string& error) {
         error = path + ": not a readable file";
         return false;
     }
+    if (std::filesystem::file_size(path, ec) > kMaxBytes || ec) {
+        error = path + ": larger than " + std::to_string(kMaxBytes) + " bytes";
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = path + ": cannot be read";
         return false;
     }
-    // Read at most one byte past the limit, so that no file can exhaust memory.
-    std::string text(kMaxBytes + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(in.gcount()));
-    if (text.size() > kMaxBytes) {
-        error = path + ": larger than " + std::to_string(kMaxBytes) + " bytes";
-        return false;
-    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const std::string text = ss.str();
     if (!Parse(text, error)) {
         error = path + ": " + error;
         return false;
