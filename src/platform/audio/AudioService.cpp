@@ -10,8 +10,14 @@
 
 namespace pg {
 
-AudioService::AudioService(std::unique_ptr<AudioBackend> backend)
-    : backend_(OpenOrRecord(std::move(backend))) {}
+AudioService::AudioService(std::unique_ptr<AudioBackend> backend, Opening opening) {
+    if (opening == Opening::AfterFirstFrame && backend) {
+        waiting_ = std::move(backend);
+        backend_ = std::make_unique<RecordingAudioBackend>();
+    } else {
+        backend_ = OpenOrRecord(std::move(backend));
+    }
+}
 
 AudioService::~AudioService() = default;
 
@@ -39,10 +45,11 @@ std::unique_ptr<EngineService> AudioService::Make(Engine& engine) {
     } else {
         backend = std::make_unique<MixerAudioBackend>();
     }
-    return std::make_unique<AudioService>(std::move(backend));
+    return std::make_unique<AudioService>(
+        std::move(backend), engine.desc().headless ? Opening::Now : Opening::AfterFirstFrame);
 }
 
-AudioService* AudioService::Install(std::unique_ptr<AudioBackend> backend) {
+AudioService* AudioService::Install(std::unique_ptr<AudioBackend> backend, Opening opening) {
     Engine* engine = Engine::instance;
     if (!engine) return nullptr;
     std::vector<Ref<AudioSource>> sources;
@@ -56,7 +63,8 @@ AudioService* AudioService::Install(std::unique_ptr<AudioBackend> backend) {
         // The old device closes before the new one opens.
         old->backend_ = std::make_unique<RecordingAudioBackend>();
     }
-    auto* service = engine->ReplaceService(old, std::make_unique<AudioService>(std::move(backend)));
+    auto* service =
+        engine->ReplaceService(old, std::make_unique<AudioService>(std::move(backend), opening));
     service->sources_ = std::move(sources);
     if (paused) service->OnApplicationPause(true);
     return service;
@@ -66,20 +74,48 @@ RecordingAudioBackend* AudioService::recording() const {
     return dynamic_cast<RecordingAudioBackend*>(backend_.get());
 }
 
+void AudioService::PollInput() {
+    // The second frame's input comes after the first frame was presented.
+    if (waiting_ && ++polls_ >= 2) OpenWaitingDevice();
+}
+
+void AudioService::OpenWaitingDevice() {
+    std::unique_ptr<AudioBackend> device = std::move(waiting_);
+    std::string error;
+    if (!device->Open(error)) {
+        Log::Warning(std::string("audio: the ") + device->name() + " device did not open (" +
+                     error + "); sounds are recorded, not played");
+        return;
+    }
+    auto* standIn = static_cast<RecordingAudioBackend*>(backend_.get());
+    device->SetPaused(paused_);
+    for (const auto& v : standIn->LiveVoices()) {
+        if (VoiceId id = device->Start(v.clip, v.volume, v.loop, !v.loop)) {
+            handedOver_[v.voice] = id;
+        }
+    }
+    backend_ = std::move(device);
+}
+
+VoiceId AudioService::OnDevice(VoiceId voice) const {
+    auto it = handedOver_.find(voice);
+    return it == handedOver_.end() ? voice : it->second;
+}
+
 VoiceId AudioService::Start(const AudioClipRef& clip, float volume, bool loop, bool oneShot) {
     return backend_->Start(clip, volume, loop, oneShot);
 }
 
 void AudioService::Stop(VoiceId voice) {
-    if (voice) backend_->Stop(voice);
+    if (voice) backend_->Stop(OnDevice(voice));
 }
 
 void AudioService::SetVolume(VoiceId voice, float volume) {
-    if (voice) backend_->SetVolume(voice, volume);
+    if (voice) backend_->SetVolume(OnDevice(voice), volume);
 }
 
 bool AudioService::IsPlaying(VoiceId voice) const {
-    return voice && backend_->IsPlaying(voice);
+    return voice && backend_->IsPlaying(OnDevice(voice));
 }
 
 void AudioService::OnApplicationPause(bool paused) {

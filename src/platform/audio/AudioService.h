@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/audio/AudioBackend.h"
@@ -16,9 +17,14 @@ class RecordingAudioBackend;
 // engines record, others open the device through SDL2_mixer and fall back to recording (with
 // a log line) when it will not open. While the app is paused every voice is held and resumes
 // after.
+//
+// Opening a device can take a tenth of a second, so a windowed engine opens it only once its
+// first frame is on screen: until then a recording stands in, and the voices still sounding
+// then (the start screen's loop) move over to the device.
 class AudioService : public EngineService {
 public:
-    explicit AudioService(std::unique_ptr<AudioBackend> backend);
+    enum class Opening { Now, AfterFirstFrame };
+    explicit AudioService(std::unique_ptr<AudioBackend> backend, Opening opening = Opening::Now);
     ~AudioService() override;
 
     // The service for a new engine.
@@ -29,9 +35,11 @@ public:
     static AudioService* Find();
     // Replaces the engine's audio with this backend (tests, the headless runner). A backend
     // that does not open is replaced by recording, as on start-up.
-    static AudioService* Install(std::unique_ptr<AudioBackend> backend);
+    static AudioService* Install(std::unique_ptr<AudioBackend> backend,
+                                 Opening opening = Opening::Now);
 
     const char* serviceName() const override { return "audio"; }
+    void PollInput() override;
     void EndFrame() override;
     void OnApplicationPause(bool paused) override;
 
@@ -39,6 +47,8 @@ public:
     // The recording backend when it serves, else null.
     RecordingAudioBackend* recording() const;
     bool paused() const { return paused_; }
+    // True while a device waits for the first frame to be shown.
+    bool deviceWaiting() const { return waiting_ != nullptr; }
 
     VoiceId Start(const AudioClipRef& clip, float volume, bool loop, bool oneShot);
     void Stop(VoiceId voice);
@@ -50,8 +60,14 @@ public:
 
 private:
     static std::unique_ptr<AudioBackend> OpenOrRecord(std::unique_ptr<AudioBackend> backend);
+    void OpenWaitingDevice();
+    // The device's id for a voice the stand-in started.
+    VoiceId OnDevice(VoiceId voice) const;
 
     std::unique_ptr<AudioBackend> backend_;
+    std::unique_ptr<AudioBackend> waiting_;
+    std::unordered_map<VoiceId, VoiceId> handedOver_;
+    int polls_ = 0;
     std::vector<Ref<AudioSource>> sources_;
     bool paused_ = false;
 };

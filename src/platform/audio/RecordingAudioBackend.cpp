@@ -81,6 +81,14 @@ std::vector<std::string> RecordingAudioBackend::Playing() const {
     return out;
 }
 
+std::vector<RecordingAudioBackend::Live> RecordingAudioBackend::LiveVoices() const {
+    std::vector<Live> live;
+    for (const auto& v : voices_) {
+        if (IsPlaying(v.id)) live.push_back({v.id, v.clip, v.volume, v.loop});
+    }
+    return live;
+}
+
 float RecordingAudioBackend::VolumeOf(VoiceId voice) const {
     const Voice* v = Find(voice);
     return v ? v->volume : 0.0f;

@@ -33,6 +33,15 @@ public:
     bool IsPlaying(VoiceId voice) const override;
     void SetPaused(bool paused) override;
 
+    // A voice still sounding, as a device taking over from this backend would start it.
+    struct Live {
+        VoiceId voice = 0;
+        AudioClipRef clip;
+        float volume = 0.0f;
+        bool loop = false;
+    };
+    std::vector<Live> LiveVoices() const;
+
     const std::vector<Played>& plays() const { return plays_; }
     const std::vector<Stopped>& stops() const { return stops_; }
     int CountPlays(const std::string& clip) const;

@@ -192,6 +192,7 @@ bool Transform::IsChildOf(const Transform* ancestor) const {
 
 void Transform::DetachFromParent() {
     if (!parent_) return;
+    ++hierarchyEpoch_;
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     parent_ = nullptr;
@@ -210,6 +211,7 @@ bool Transform::SetParent(Transform* parent, bool worldPositionStays) {
     version_ = version();  // MarkStale below then lifts it past the old chain's sum
     DetachFromParent();
     parent_ = parent;
+    ++hierarchyEpoch_;
     if (parent_) parent_->children_.push_back(this);
     if (worldPositionStays) {
         if (parent_) {

@@ -76,6 +76,10 @@ public:
     // of the change counters up the chain (re-parenting jumps past the old sum).
     uint64_t version() const;
 
+    // Grows whenever any transform anywhere changes parent: lets a solver check its chain
+    // once per change instead of on every call.
+    static uint64_t hierarchyEpoch() { return hierarchyEpoch_; }
+
     // The component that lays out this object's x and y, if any (set as it is added).
     PositionOwner* positionOwner() const { return positionOwner_; }
     // The owner's own write: stores the position without reporting it back.
@@ -100,6 +104,7 @@ private:
     mutable Quat worldRotation_{1, 0, 0, 0};
     mutable bool stale_ = true;
     uint64_t version_ = 0;
+    static inline uint64_t hierarchyEpoch_ = 0;
 };
 
 }  // namespace pg

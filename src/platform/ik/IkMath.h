@@ -53,17 +53,27 @@ inline bool AngleAbout(const Vec3& axis, const Vec3& a, const Vec3& b, float min
 }
 
 // The rotation about unit axis by the angle whose cosine and sine are c and s (not
-// necessarily normalised together), from the half-angle identity: no trigonometry.
+// necessarily normalised together), from the half-angle identities: no trigonometry. Each
+// branch divides by a half-angle term of at least 1/sqrt(2), so it stays exact up to half a
+// turn.
 inline Quat HalfTurn(const Vec3& axis, float c, float s) {
-    const float r = std::sqrt(c * c + s * s);
-    if (r < 1e-12f) return Quat(1, 0, 0, 0);
-    c /= r;
-    s /= r;
-    if (c < -0.9999f) {
-        // Near half a turn the identity loses precision; the angle itself is fine there.
-        return glm::angleAxis(std::atan2(s, c), axis);
+    const float r2 = c * c + s * s;
+    if (r2 < 1e-24f) return Quat(1, 0, 0, 0);
+    // The solvers pass pairs that are unit up to rounding; only others are scaled.
+    if (std::abs(r2 - 1.0f) > 1e-6f) {
+        const float inv = 1.0f / std::sqrt(r2);
+        c *= inv;
+        s *= inv;
     }
-    return glm::normalize(Quat(1.0f + c, axis * s));
+    float cosHalf, sinHalf;
+    if (c >= 0.0f) {
+        cosHalf = std::sqrt(0.5f * (1.0f + c));
+        sinHalf = 0.5f * s / cosHalf;
+    } else {
+        sinHalf = std::copysign(std::sqrt(0.5f * (1.0f - c)), s);
+        cosHalf = 0.5f * s / sinHalf;
+    }
+    return Quat(cosHalf, axis * sinHalf);
 }
 
 // The turn about unit axis taking the projection of a onto that of b (both projected onto the
@@ -82,6 +92,33 @@ inline bool TurnAbout(const Vec3& axis, const Vec3& a, const Vec3& b, float minS
     const float s = glm::dot(glm::cross(ap, bp), axis) / len;
     turn = HalfTurn(axis, c, s);
     return true;
+}
+
+// q scaled to unit length, skipping the square root when it is unit up to rounding already
+// (products of unit rotations are); the zero rotation gives the identity.
+inline Quat Renormalize(const Quat& q) {
+    const float len2 = glm::length2(q);
+    if (std::abs(len2 - 1.0f) <= 1e-6f) return q;
+    if (len2 < kTiny) return Quat(1, 0, 0, 0);
+    return q * (1.0f / std::sqrt(len2));
+}
+
+// Spherical interpolation from x to y along the shorter arc, t in [0, 1]: one arc cosine and
+// one sine-cosine pair, where the textbook form takes an arc cosine and three sines.
+inline Quat Slerp(const Quat& x, Quat y, float t) {
+    float cosArc = glm::dot(x, y);
+    if (cosArc < 0.0f) {
+        y = -y;
+        cosArc = -cosArc;
+    }
+    if (cosArc > 1.0f - 1e-6f) return glm::normalize(x + (y - x) * t);
+    const float sinArc = std::sqrt(1.0f - cosArc * cosArc);
+    const float arc = std::acos(cosArc);
+    const float s = std::sin(t * arc), c = std::cos(t * arc);
+    const float wy = s / sinArc;
+    // sin((1 - t) arc) / sin(arc), from the difference formula.
+    const float wx = c - cosArc * wy;
+    return x * wx + y * wy;
 }
 
 // Any unit vector perpendicular to v (v non-zero).

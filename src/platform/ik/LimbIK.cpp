@@ -23,18 +23,41 @@ void LimbIK::OnDestroy() {
     if (IkService* ik = IkService::Find()) ik->Remove(this);
 }
 
+bool LimbIK::ChainCheckedAsItIs(const Transform* t1, const Transform* t2,
+                                const Transform* t3) const {
+    return checkedEpoch_ == Transform::hierarchyEpoch() && t1 && t2 && t3 &&
+           checkedFor_[0] == t1->instanceId() && checkedFor_[1] == t2->instanceId() &&
+           checkedFor_[2] == t3->instanceId();
+}
+
 bool LimbIK::ChainValid() {
     Transform *t1 = bone1.get(), *t2 = bone2.get(), *t3 = bone3.get();
-    if (t1 && t2 && t3 && t2->IsChildOf(t1) && t3->IsChildOf(t2) && t1 != t2 && t2 != t3) {
-        return true;
+    if (ChainCheckedAsItIs(t1, t2, t3)) return chainOk_;
+    chainOk_ = t1 && t2 && t3 && t2->IsChildOf(t1) && t3->IsChildOf(t2) && t1 != t2 && t2 != t3;
+    if (t1 && t2 && t3) {
+        checkedFor_[0] = t1->instanceId();
+        checkedFor_[1] = t2->instanceId();
+        checkedFor_[2] = t3->instanceId();
+        checkedEpoch_ = Transform::hierarchyEpoch();
     }
-    if (!warned_) {
+    jobChecked_ = false;
+    if (!chainOk_ && !warned_) {
         warned_ = true;
         Log::Warning("LimbIK on \"" + name() +
                      "\": bone1, bone2 and bone3 must each hang below the one before; the limb "
                      "is left as it is");
     }
-    return false;
+    return chainOk_;
+}
+
+// The full input check runs once per chain change; the job itself only checks its result.
+void LimbIK::CheckJobOnce(const LimbSolveJob& job) {
+    if (jobChecked_) return;
+    jobChecked_ = true;
+    if (!job.Validate()) {
+        Log::Warning("LimbIK on \"" + name() +
+                     "\": the limb or its target is not a finite pose with unit rotations");
+    }
 }
 
 void LimbIK::Initiate() {
@@ -87,6 +110,7 @@ bool LimbIK::Gather(LimbSolveJob& job) {
     job.bendGoal_ws = goalT ? goalT->position() : Vec3(0.0f);
     job.positionWeight = positionWeight;
     job.rotationWeight = rotationWeight;
+    CheckJobOnce(job);
     return true;
 }
 

@@ -40,10 +40,17 @@ public:
 
 private:
     bool ChainValid();
+    bool ChainCheckedAsItIs(const Transform* t1, const Transform* t2, const Transform* t3) const;
+    void CheckJobOnce(const LimbSolveJob& job);
 
     Vec3 hinge_ls_{1, 0, 0};       // in bone2's space
     Vec3 bendNormal_ps_{0, 0, 1};  // in bone1's parent's space
     ObjectId initiatedFor_[3];
+    // The chain as last checked: its bones and the hierarchy epoch then.
+    ObjectId checkedFor_[3];
+    uint64_t checkedEpoch_ = 0;
+    bool chainOk_ = false;
+    bool jobChecked_ = false;
     bool warned_ = false;
 };
 

@@ -35,9 +35,16 @@ struct LimbSolveJob {
     Quat root_rot_out_ws{1, 0, 0, 0}, mid_rot_out_ws{1, 0, 0, 0}, end_rot_out_ws{1, 0, 0, 0};
     Vec3 mid_out_ws{0.0f}, end_out_ws{0.0f};
 
-    // False for non-finite input or non-unit rotations; Run then copies the input through.
+    // The full check, for when a chain is set up or changes: false for non-finite input or
+    // non-unit rotations.
     bool Validate() const;
+    // Solves without checking the input again: rotations are normalised on the way, and a
+    // result that is not finite (from non-finite input) returns false with the input pose
+    // copied to the outputs.
     bool Run();
+
+private:
+    bool PassThrough();
 };
 
 }  // namespace pg

@@ -210,6 +210,31 @@ TEST_F(AudioTest, MixerBackendReallyMixesOnTheDummyDriver) {
     EXPECT_FALSE(ambience->isPlaying());
 }
 
+TEST_F(AudioTest, WindowedDeviceOpensAfterTheFirstFrameAndTakesOverTheLoop) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    auto owned = std::make_unique<MixerAudioBackend>();
+    MixerAudioBackend* mixer = owned.get();
+    AudioService* service =
+        AudioService::Install(std::move(owned), AudioService::Opening::AfterFirstFrame);
+    ambience->Play();  // as the start screen's loop does on awake
+    ASSERT_NE(service->recording(), nullptr) << "a recording stands in while the device waits";
+    RunFrames(1);
+    EXPECT_TRUE(service->deviceWaiting()) << "the first frame is drawn before the device opens";
+    RunFrames(1);
+    ASSERT_FALSE(service->deviceWaiting());
+    ASSERT_EQ(service->recording(), nullptr) << "the dummy device did not open";
+    EXPECT_TRUE(ambience->isPlaying()) << "the loop moved over to the device";
+
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (mixer->framesMixed() < 44100 / 4 && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        RunFrames(1);
+    }
+    EXPECT_GT(mixer->peakSample(), 8000) << "the loop sounds on the device";
+    ambience->Stop();  // by the id the stand-in gave it
+    EXPECT_FALSE(ambience->isPlaying());
+}
+
 TEST_F(AudioTest, DeviceThatWillNotOpenFallsBackToRecording) {
     ScopedEnv driver("SDL_AUDIODRIVER", "no_such_driver");
     AudioService* service = AudioService::Install(std::make_unique<MixerAudioBackend>());
@@ -217,6 +242,19 @@ TEST_F(AudioTest, DeviceThatWillNotOpenFallsBackToRecording) {
     EXPECT_TRUE(log->ContainsSubstring("audio: the SDL2_mixer device did not open"));
     effects->PlayOneShot(star1);
     EXPECT_EQ(service->recording()->CountPlays("star1"), 1);
+
+    // Opened after the first frame, the same: the stand-in keeps recording.
+    log->Clear();
+    service = AudioService::Install(std::make_unique<MixerAudioBackend>(),
+                                    AudioService::Opening::AfterFirstFrame);
+    effects->PlayOneShot(star1);
+    RunFrames(2);
+    EXPECT_FALSE(service->deviceWaiting());
+    EXPECT_TRUE(log->ContainsSubstring("audio: the SDL2_mixer device did not open"));
+    effects->PlayOneShot(star2);
+    ASSERT_NE(service->recording(), nullptr);
+    EXPECT_EQ(service->recording()->CountPlays("star1") + service->recording()->CountPlays("star2"),
+              2);
 }
 
 }  // namespace

@@ -146,6 +146,23 @@ TEST_F(LimbIKTest, AChainThatDoesNotHangTogetherIsLoggedAndLeftAlone) {
         1);
 }
 
+// The chain is checked once per change of the hierarchy, not on every solve: a re-parent
+// after it solved stops it, and mending the chain lets it solve again.
+TEST_F(LimbIKTest, ARemadeHierarchyIsCheckedAgain) {
+    Load(ArmScene());
+    RunFrames(1);
+    ExpectNear(Chain()[2], target->position(), 1e-4f);
+    fore->SetParent(nullptr);
+    target->SetPosition(Vec3(0.6f, 1.0f, 0.4f));
+    auto before = LocalRotations();
+    RunFrames(2);
+    EXPECT_EQ(LocalRotations(), before) << "the forearm no longer hangs below the upper arm";
+    EXPECT_TRUE(log->ContainsSubstring("must each hang below the one before"));
+    fore->SetParent(upper);
+    RunFrames(1);
+    ExpectNear(Chain()[2], target->position(), 1e-4f);
+}
+
 // Limb solvers run before CCD chains, each kind in creation order, whatever the scene order.
 TEST_F(LimbIKTest, SolversRunLimbsFirstThenChainsInCreationOrder) {
     Load(R"({"objects": [

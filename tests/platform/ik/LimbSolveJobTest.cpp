@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "IkTestUtil.h"
+#include "platform/ik/IkMath.h"
 #include "platform/ik/LimbSolveJob.h"
 
 namespace pg {
@@ -226,16 +229,49 @@ TEST(LimbSolveJob, DegenerateLimbsStayFiniteAndStable) {
 }
 
 TEST(LimbSolveJob, RefusesNonFiniteInputAndPassesThePoseThrough) {
+    const float nan = std::nanf(""), inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* name;
+        void (*spoil)(LimbSolveJob&, float);
+        float value;
+    };
+    const Case cases[] = {
+        {"target", [](LimbSolveJob& j, float v) { j.target_ws.x = v; }, nan},
+        {"root", [](LimbSolveJob& j, float v) { j.root_ws.y = v; }, inf},
+        {"mid rotation", [](LimbSolveJob& j, float v) { j.mid_rot_ws.w = v; }, nan},
+        {"target rotation", [](LimbSolveJob& j, float v) { j.target_rot_ws.x = v; }, nan},
+        {"bend normal", [](LimbSolveJob& j, float v) { j.bendNormal_ws.x = v; }, -inf},
+    };
     Limb leg = BentLeg();
-    LimbSolveJob job = leg.Job(Vec3(std::nanf(""), 0, 0), Vec3(1, 0, 0));
-    EXPECT_FALSE(job.Validate());
-    EXPECT_FALSE(job.Run());
-    EXPECT_EQ(job.root_rot_out_ws, job.root_rot_ws);
-    EXPECT_EQ(job.end_out_ws, job.end_ws);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LimbSolveJob job = leg.Job(Vec3(0.3f, -1.2f, 0.4f), Vec3(1, 0, 0));
+        job.rotationWeight = 0.5f;
+        c.spoil(job, c.value);
+        EXPECT_FALSE(job.Validate());
+        EXPECT_FALSE(job.Run());
+        EXPECT_TRUE(glm::all(glm::equal(job.root_rot_out_ws, job.root_rot_ws)) ||
+                    !ik::Finite(job.root_rot_ws));
+        EXPECT_TRUE(glm::all(glm::equal(job.end_out_ws, job.end_ws)) || !ik::Finite(job.end_ws));
+    }
+}
 
-    job = leg.Job(Vec3(0, -1, 0), Vec3(1, 0, 0));
+// What set-up refuses but a solve can still make sense of.
+TEST(LimbSolveJob, SetUpRefusesWhatTheSolveRepairs) {
+    LimbSolveJob job = BentLeg().Job(Vec3(0, -1, 0), Vec3(1, 0, 0));
     job.mid_rot_ws = Quat(0, 0, 0, 0);
-    EXPECT_FALSE(job.Run());
+    EXPECT_FALSE(job.Validate());
+    job.Run();
+    ExpectFinite(job.mid_rot_out_ws);
+    EXPECT_NEAR(glm::length(job.mid_rot_out_ws), 1.0f, 1e-5f);
+
+    // A hinge that names no axis: the limb's own bend plane serves instead.
+    const Vec3 target(0.3f, -1.2f, 0.4f);
+    job = BentLeg().Job(target, Vec3(1, 0, 0));
+    job.hinge_ls.z = std::nanf("");
+    EXPECT_FALSE(job.Validate());
+    ASSERT_TRUE(job.Run());
+    ExpectNear(job.end_out_ws, target, 1e-4f);
 }
 
 }  // namespace
