@@ -66,6 +66,7 @@ int RunAutoplay(Engine& engine, const CommandLine& cl) {
     if (cl.Has("--levels")) request.levels = cl.Get("--levels");
     request.sloppy = cl.Has("--sloppy");
     request.forceBalancing = !cl.Has("--cohort");
+    request.afterFrame = &App::PresentFrame;
     App::ExitAfterSetup(AutoplaySetup::Run(engine, request));
     return 0;
 }

@@ -64,6 +64,7 @@ void Autoplay::Step(int frames) {
         engine_.Frame(Time::kSimulatedFrameSeconds);
         if (options_.onFrame)
             options_.onFrame(static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC);
+        if (options_.afterFrame) options_.afterFrame();
         ++frames_;
         if (engine_.scenes().failedLoads() > failedBefore) {
             for (const auto& e : engine_.scenes().lastErrors())

@@ -36,6 +36,8 @@ public:
         // the level first takes input (start pose up, before the play tap).
         std::function<void(double)> onFrame;
         std::function<void()> onInteractive;
+        // Runs after every frame (the window build presents it).
+        std::function<void()> afterFrame;
     };
 
     struct Result {

@@ -61,6 +61,7 @@ int AutoplaySetup::Run(Engine& engine, const Request& request) {
     Autoplay::Options options;
     options.sloppy = request.sloppy;
     options.forceBalancing = request.forceBalancing;
+    options.afterFrame = request.afterFrame;
     Autoplay autoplay(engine, options);
     int lost = 0, missing = 0;
     for (int level = first; level <= last; ++level) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -13,7 +14,8 @@ public:
     struct Request {
         std::optional<std::string> levels;  // "A-B" or "N"; every level of the build without
         bool sloppy = false;
-        bool forceBalancing = true;  // false when the run names its cohort
+        bool forceBalancing = true;        // false when the run names its cohort
+        std::function<void()> afterFrame;  // shows each frame in a window
     };
     // The program's exit status: 0 only when every level was won; 1 when one was lost or the
     // build does not load, 2 (with the reason on stderr) for bad levels text.

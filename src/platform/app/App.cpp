@@ -42,6 +42,7 @@ std::string DefaultDataDir() {
 }  // namespace
 
 int App::exitAfterSetup_ = -1;
+Window* App::setupWindow_ = nullptr;
 
 void App::AddSetupHook(SetupHook hook) {
     Hooks().push_back(std::move(hook));
@@ -49,6 +50,14 @@ void App::AddSetupHook(SetupHook hook) {
 
 void App::ExitAfterSetup(int status) {
     exitAfterSetup_ = status;
+}
+
+void App::PresentFrame() {
+    if (!setupWindow_) return;
+    // Keeps the window answering the window system; the hook owns the program's input.
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    setupWindow_->Swap();
 }
 
 int App::CheckAssets(EngineDesc desc) {
@@ -157,9 +166,14 @@ int App::Main(int argc, char** argv, const std::string& defaultAssets) {
     if (cl.Has("--cohort")) publisher.cohort = cl.Get("--cohort");
     publisher.screenshot = screenshot;
     if (int status = PublisherSetup::Install(engine, publisher); status != 0) return status;
+    setupWindow_ = windowed ? &window : nullptr;
     for (auto& hook : Hooks()) {
-        if (int status = hook(engine, cl); status != 0) return status;
+        if (int status = hook(engine, cl); status != 0) {
+            setupWindow_ = nullptr;
+            return status;
+        }
     }
+    setupWindow_ = nullptr;
     if (exitAfterSetup_ >= 0) {
         // The hook ran the frames itself (the autoplay); they were profiled all the same.
         if (cl.Has("--profile")) std::printf("%s", engine.profile().ReportText().c_str());

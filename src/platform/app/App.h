@@ -7,6 +7,7 @@ namespace pg {
 class CommandLine;
 class Engine;
 struct EngineDesc;
+class Window;
 
 // The program: reads the command line, sets up the engine and its services, loads the first
 // scene of the build list and runs frames, headless or in a window.
@@ -21,12 +22,16 @@ public:
     // A hook that ran the program itself (a tool such as the autoplay) ends it with `status`
     // once the hooks are done, without loading the first scene.
     static void ExitAfterSetup(int status);
+    // Shows the frame just run, for a hook that runs frames itself in a window; does nothing
+    // headless. Without it the driver keeps every frame's work (and what it frees) pending.
+    static void PresentFrame();
 
 private:
     // --check-assets: every scene, template, material and animation through the strict
     // loaders; prints each error and exits non-zero on any.
     static int CheckAssets(EngineDesc desc);
     static int exitAfterSetup_;
+    static Window* setupWindow_;  // the open window while the hooks run
 };
 
 }  // namespace pg
