@@ -38,8 +38,10 @@ void LevelManager::Start() {
         if (!items) return;
         Json list = items->dump(c.get());
         for (size_t i = 0; i < 2 && list.is_array() && i < list.size(); ++i) {
-            const Json& ref = list[i].value("transform", Json());
-            if (!ref.is_object() || !ref.contains("ref")) continue;
+            if (!list[i].is_object() || !list[i].contains("transform")) continue;
+            const Json& ref = list[i]["transform"];
+            if (!ref.is_object() || !ref.contains("ref") || !ref["ref"].is_number_unsigned())
+                continue;
             if (GameObject* item = OwnerOfSlot(canvas, ref["ref"].get<uint32_t>()))
                 item->SetActive(false);
         }

@@ -26,7 +26,7 @@ protected:
         LevelTest::TearDown();
     }
     static std::string ReadLevel() {
-        std::ifstream in(std::string(POSEGAME_TEST_DATA) + "/level/Pieces.json");
+        std::ifstream in(std::string(POSEGAME_ASSETS) + "/scenes/LevelPiecesDemo.json");
         std::stringstream text;
         text << in.rdbuf();
         return text.str();
@@ -35,7 +35,7 @@ protected:
 };
 
 TEST_F(PiecesRunTest, ABodyCollectsSplashesAndDiesOnTheObstacle) {
-    ASSERT_TRUE(LoadScene(ReadLevel(), "level/Pieces.json"));
+    ASSERT_TRUE(LoadScene(ReadLevel(), "scenes/LevelPiecesDemo.json"));
     GameObject* runner = GameObject::Find("Runner");
     auto* body = runner->GetComponent<Rigidbody>();
     auto* controller = runner->GetComponent<PlayerController>();

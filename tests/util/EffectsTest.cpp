@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/anim/Animator.h"
+#include "platform/anim/ClipPlayer.h"
 #include "platform/render/SpriteRenderer.h"
 #include "support/EngineTest.h"
 #include "util/ColorLerp.h"
@@ -53,6 +54,19 @@ TEST_F(EffectsTest, SpriteTintsStayWithTheirOwnSprite) {
     ExpectColor(b->sharedMaterial()->color(), {0, 0, 1, 1});
     EXPECT_EQ(a->sharedMaterial()->shader, ShaderKind::Unlit);
     EXPECT_EQ(a->meshKind, MeshKind::Quad);
+
+    // A colour track writes the field; the drawn material follows within the frame.
+    auto* player = b->gameObject()->AddComponent<ClipPlayer>();
+    std::vector<std::string> errors;
+    player->clip = AnimationClip::Parse("animations/tint.json", R"({"tracks": [
+        {"property": "SpriteRenderer.color", "keys": [[0, [0, 0, 1, 1]], [1, [1, 1, 1, 1]]]}]})",
+                                        errors);
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    player->SetTime(0.5f);
+    player->PlayClip();
+    RunFrames(1);
+    EXPECT_NEAR(b->sharedMaterial()->color().r, b->color().r, 1e-6f);
+    EXPECT_GT(b->sharedMaterial()->color().r, 0.4f);
 }
 
 TEST_F(EffectsTest, ScrollAndTilingDriveTheMainTexture) {

@@ -13,6 +13,10 @@ void SpriteRenderer::Awake() {
     Apply();
 }
 
+void SpriteRenderer::LateUpdate() {
+    if (!(material()->color() == color_)) Apply();
+}
+
 void SpriteRenderer::SetColor(const Color& c) {
     color_ = c;
     Apply();

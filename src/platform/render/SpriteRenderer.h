@@ -22,6 +22,8 @@ public:
     void SetSprite(std::shared_ptr<Sprite> s);
 
     void Awake() override;
+    // Animation tracks write the colour field directly; it reaches the material here.
+    void LateUpdate() override;
 
 private:
     void Apply();
