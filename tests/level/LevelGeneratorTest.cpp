@@ -5,6 +5,7 @@
 #include <locale>
 
 #include "LevelFixture.h"
+#include "flow/GameController.h"
 #include "flow/SettingKeys.h"
 #include "level/LevelGenerator.h"
 #include "level/LevelLayout.h"
@@ -168,6 +169,20 @@ TEST_F(LevelGeneratorTest, MalformedLayoutsAreDiscardedWithTheKeyNamedAndRegener
         EXPECT_EQ(settings().GetString(SettingKeys::kLevelObstacles), g->generatedLevelCode);
         EndAttempt();
     }
+}
+
+TEST_F(LevelGeneratorTest, WithoutInitialisationTheStoredLayoutsLevelIsPlayed) {
+    // The game controller is left asleep: only its switch matters here.
+    GameObject* holder = GameObject::Create("Game Controller");
+    holder->SetActive(false);
+    auto* controller = holder->AddComponent<GameController>();
+    controller->doNotInitialize = true;
+    GameController::instance = controller;
+    Store(9, "1/", "80.25/");
+    LevelGenerator* g = Attempt(1);
+    GameController::instance = nullptr;
+    EXPECT_EQ(ScoreManager::level, 9);
+    EXPECT_EQ(PlacedZ(g), std::vector<float>{80.25f});
 }
 
 TEST_F(LevelGeneratorTest, ForceGenerateAlwaysDrawsANewLayoutAndSaysSo) {
