@@ -3,9 +3,11 @@
 #include "ads/AdsTypes.h"
 #include "feedback/FeedbackTypes.h"
 #include "flow/FlowTypes.h"
+#include "level/LevelTypes.h"
 #include "platform/PlatformTypes.h"
 #include "player/PlayerTypes.h"
 #include "progress/ProgressTypes.h"
+#include "util/EffectsTypes.h"
 
 namespace pg {
 
@@ -16,6 +18,8 @@ void RegisterAllTypes() {
     RegisterAdsTypes();
     RegisterFeedbackTypes();
     RegisterProgressTypes();
+    RegisterLevelTypes();
+    RegisterEffectsTypes();
 }
 
 }  // namespace pg

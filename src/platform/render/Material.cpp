@@ -97,7 +97,7 @@ bool Material::FromJson(const Json& j, Material& out, std::string& error) {
     for (auto it = j.begin(); it != j.end(); ++it) {
         if (std::find_if(std::begin(known), std::end(known),
                          [&](const char* k) { return it.key() == k; }) == std::end(known)) {
-            error = "/" + it.key() + ": unknown property of a material";
+            error = "/" + ReadContext::Excerpt(it.key()) + ": unknown property of a material";
             return false;
         }
     }

@@ -6,6 +6,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/SceneRenderSettings.h"
 #include "platform/render/SkinnedMeshRenderer.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/render/WaterSurface.h"
 
 namespace pg {
@@ -15,6 +16,7 @@ void RegisterRenderTypes() {
     RegisterType<Light>();
     RegisterType<MeshRenderer>();
     RegisterType<SkinnedMeshRenderer>();
+    RegisterType<SpriteRenderer>();
     RegisterType<SceneRenderSettings>();
     RegisterType<WaterSurface>();
 }

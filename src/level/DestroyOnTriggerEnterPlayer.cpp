@@ -1,0 +1,13 @@
+#include "level/DestroyOnTriggerEnterPlayer.h"
+
+#include "platform/physics/Collider.h"
+
+namespace pg {
+
+void DestroyOnTriggerEnterPlayer::Reflect(Reflector<DestroyOnTriggerEnterPlayer>&) {}
+
+void DestroyOnTriggerEnterPlayer::OnTriggerEnter(Collider* other) {
+    if (other && other->CompareTag("Player")) Object::Destroy(gameObject());
+}
+
+}  // namespace pg

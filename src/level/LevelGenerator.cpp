@@ -1,0 +1,120 @@
+#include "level/LevelGenerator.h"
+
+#include <algorithm>
+
+#include "flow/GameController.h"
+#include "flow/SettingKeys.h"
+#include "level/LevelLayout.h"
+#include "progress/ScoreManager.h"
+
+namespace pg {
+
+void LevelGenerator::Reflect(Reflector<LevelGenerator>& r) {
+    r.Field("forceGenerate", &LevelGenerator::forceGenerate);
+    r.Field("ground", &LevelGenerator::ground);
+    r.Field("obstacleTemplates", &LevelGenerator::obstacleTemplates);
+    r.Field("generatedLevelCode", &LevelGenerator::generatedLevelCode);
+    r.Field("generatedObstaclePositions", &LevelGenerator::generatedObstaclePositions);
+}
+
+void LevelGenerator::Start() {
+    StoredSettings& settings = Engine::instance->settings();
+    if (GameController::instance && GameController::instance->doNotInitialize)
+        ScoreManager::level = settings.GetInt(SettingKeys::kGeneratedLevel);
+    const int level = ScoreManager::level;
+    if (forceGenerate) {
+        Log::Error("Force Generate is on, it should be off before building");
+    } else if (StoredLayoutUsable(level) && LoadStoredLayout()) {
+        return;
+    }
+    Generate(level);
+}
+
+bool LevelGenerator::StoredLayoutUsable(int level) {
+    StoredSettings& settings = Engine::instance->settings();
+    return settings.GetInt(SettingKeys::kGeneratedLevel) == level &&
+           settings.GetString(SettingKeys::kLevelObstacles).size() >= 2 &&
+           settings.GetString(SettingKeys::kLevelPositions).size() >= 2 &&
+           settings.GetFloat(SettingKeys::kLevelGroundLength) > 1.0f;
+}
+
+bool LevelGenerator::LoadStoredLayout() {
+    StoredSettings& settings = Engine::instance->settings();
+    std::string problem;
+    auto entries = LevelLayout::Parse(settings.GetString(SettingKeys::kLevelObstacles),
+                                      settings.GetString(SettingKeys::kLevelPositions),
+                                      static_cast<int>(obstacleTemplates.size()), problem);
+    // Another build's templates, or a damaged store: a fresh course beats a wrong one.
+    if (!entries) {
+        Log::Warning("LevelGenerator on '" + name() + "': stored layout discarded, " + problem +
+                     "; generating a new one");
+        return false;
+    }
+    float length = settings.GetFloat(SettingKeys::kLevelGroundLength);
+    if (!std::isfinite(length)) {
+        Log::Warning("LevelGenerator on '" + name() + "': stored layout discarded, \"" +
+                     std::string(SettingKeys::kLevelGroundLength) +
+                     "\" is not finite; generating a new one");
+        return false;
+    }
+    SetGroundLength(length);
+    for (const auto& e : *entries)
+        Place(e.templateIndex, e.z);
+    return true;
+}
+
+void LevelGenerator::Generate(int level) {
+    generatedLevelCode.clear();
+    generatedObstaclePositions.clear();
+    SetGroundLength(kGeneratedGroundLength);
+    const float endZ = EndZ();
+    const int count = static_cast<int>(obstacleTemplates.size());
+    if (count == 0) Log::Warning("LevelGenerator on '" + name() + "': no obstacle templates");
+    const float lo = std::clamp(-static_cast<float>(level) / 7.5f, -20.0f, 0.0f);
+    std::uniform_real_distribution<float> gap(lo, 7.0f);
+    std::uniform_int_distribution<int> pick(0, std::max(count - 1, 0));
+    for (float z = 65.0f; count > 0 && z < endZ - 20.0f; z += gap(random_) + 60.0f) {
+        int i = pick(random_);
+        Place(i, z);
+        LevelLayout::Append(generatedLevelCode, generatedObstaclePositions, i, z);
+    }
+    StoredSettings& settings = Engine::instance->settings();
+    StoredSettings::Batch batch(settings);
+    settings.SetString(SettingKeys::kLevelObstacles, generatedLevelCode);
+    settings.SetString(SettingKeys::kLevelPositions, generatedObstaclePositions);
+    settings.SetFloat(SettingKeys::kLevelGroundLength, kGeneratedGroundLength);
+    settings.SetInt(SettingKeys::kGeneratedLevel, level);
+    batch.Commit();
+}
+
+void LevelGenerator::SetGroundLength(float length) {
+    GameObject* g = ground.get();
+    if (!g) return;
+    Transform* t = g->transform();
+    Vec3 s = t->localScale();
+    t->SetLocalScale({s.x, s.y, length / 10.0f});
+    Vec3 p = t->position();
+    t->SetPosition({p.x, p.y, length * 0.5f - 25.0f});
+}
+
+float LevelGenerator::EndZ() const {
+    GameObject* g = ground.get();
+    if (!g) return 0.0f;
+    // 0.96 short of the far edge of the 10-unit mesh.
+    return g->transform()->position().z + (g->transform()->lossyScale().z * 5.0f - 0.96f);
+}
+
+void LevelGenerator::Place(int templateIndex, float z) {
+    GameObject* prototype = obstacleTemplates[static_cast<size_t>(templateIndex)].get();
+    if (!prototype) {
+        Log::Warning("LevelGenerator on '" + name() + "': obstacle template " +
+                     std::to_string(templateIndex) + " is missing");
+        return;
+    }
+    Transform* t = prototype->transform();
+    Vec3 at = t->position();
+    at.z = z;
+    placed_.push_back(Object::Instantiate(prototype, at, t->rotation()));
+}
+
+}  // namespace pg

@@ -1,0 +1,43 @@
+#pragma once
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/core/Core.h"
+
+namespace pg {
+
+// Builds a level's obstacle course on its first frame: a long ground with obstacles at random
+// gaps, kept in the stored settings so another attempt at the same level number meets the
+// same course.
+class LevelGenerator : public Component {
+    PG_COMPONENT(LevelGenerator)
+public:
+    static void Reflect(Reflector<LevelGenerator>& r);
+
+    bool forceGenerate = false;
+    Ref<GameObject> ground;
+    std::vector<TemplateRef> obstacleTemplates;
+    std::string generatedLevelCode;
+    std::string generatedObstaclePositions;
+
+    static constexpr float kGeneratedGroundLength = 100.0f;
+
+    void Start() override;
+
+    // The obstacles placed by this generator, in placement order.
+    const std::vector<Ref<GameObject>>& placed() const { return placed_; }
+
+private:
+    bool StoredLayoutUsable(int level);
+    bool LoadStoredLayout();
+    void Generate(int level);
+    void SetGroundLength(float length);
+    float EndZ() const;
+    void Place(int templateIndex, float z);
+
+    std::minstd_rand random_{std::random_device{}()};
+    std::vector<Ref<GameObject>> placed_;
+};
+
+}  // namespace pg

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace pg {
+
+// Registers the visual effect components by name for scene files.
+void RegisterEffectsTypes();
+
+}  // namespace pg
