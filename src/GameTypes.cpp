@@ -6,6 +6,8 @@
 #include "platform/PlatformTypes.h"
 #include "player/PlayerTypes.h"
 #include "progress/ProgressTypes.h"
+#include "testapp/TestAppTypes.h"
+#include "ui/WidgetTypes.h"
 
 namespace pg {
 
@@ -16,6 +18,8 @@ void RegisterAllTypes() {
     RegisterAdsTypes();
     RegisterFeedbackTypes();
     RegisterProgressTypes();
+    RegisterWidgetTypes();
+    RegisterTestAppTypes();
 }
 
 }  // namespace pg
