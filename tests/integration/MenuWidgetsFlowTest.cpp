@@ -1,3 +1,8 @@
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+
 #include "integration/FlowFixture.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
@@ -114,6 +119,30 @@ TEST_F(MenuWidgetsFlowTest, TheStartScreenTakesTheNotchedLayoutOnlyOnANotchedScr
             Named(start, "Settings Button")->GetComponent<RectTransform>()->anchoredPosition;
         EXPECT_EQ(settingsAt, notched ? Vec2(-80.0f, -190.0f) : Vec2(-80.0f, -100.0f));
         GameController::isIphoneXOrHigher = false;
+    }
+}
+
+// The shell's answer to which phone a desktop run stands in for.
+TEST(MenuWidgetsCommandLine, OsTakesAndroidOrIosOnly) {
+    struct Case {
+        const char* value;
+        int status;
+    } cases[] = {{"android", 0}, {"ios", 0}, {"windows", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        std::string cmd =
+            std::string(POSEGAME_BINARY) + " --headless --frames 2 --os " + c.value + " 2>&1";
+        FILE* p = popen(cmd.c_str(), "r");
+        ASSERT_TRUE(p);
+        std::string out;
+        std::array<char, 4096> buf{};
+        while (size_t n = fread(buf.data(), 1, buf.size(), p))
+            out.append(buf.data(), n);
+        int raw = pclose(p);
+        EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, c.status) << out;
+        if (c.status == 2) {
+            EXPECT_NE(out.find("--os takes android or ios"), std::string::npos);
+        }
     }
 }
 
