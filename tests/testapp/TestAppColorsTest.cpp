@@ -74,7 +74,7 @@ protected:
         return r;
     }
     // The panels, woken with `slots` once everything they read is in place.
-    void MakePanels(std::vector<std::shared_ptr<Material>> slots) {
+    void MakePanels(const std::vector<std::shared_ptr<Material>>& slots) {
         GameObject* canvas = GameObject::Create("Overlay");
         canvas->AddComponent<Canvas>();
         GameObject* panel = GameObject::Create("Colours Page");
@@ -99,7 +99,7 @@ protected:
         colors->colorPickerTemplate.prototype = picker->root;
         colors->layoutGroup = grid;
         colors->buttonTemplate = tmpl;
-        for (auto& m : slots) {
+        for (const auto& m : slots) {
             TestAppColors::ColorButton slot;
             slot.originalMaterial = m;
             colors->buttons.push_back(slot);
