@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/ui/Button.h"
+#include "ui/StartGesture.h"
 
 namespace pg {
 
@@ -14,6 +15,7 @@ void DragStartListener::Reflect(Reflector<DragStartListener>& r) {
 }
 
 void DragStartListener::Fire() {
+    if (StartGesture::TakenElsewhere(this)) return;
     // The list is expected to take the start screen, and this listener, away at once.
     if (Button* b = playButton.get()) b->onClick.Invoke();
 }

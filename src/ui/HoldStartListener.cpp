@@ -1,6 +1,7 @@
 #include "ui/HoldStartListener.h"
 
 #include "platform/ui/Button.h"
+#include "ui/StartGesture.h"
 
 namespace pg {
 
@@ -13,7 +14,7 @@ void HoldStartListener::Update() {
     if (Input::GetPointerUp()) timePressed = 0.0f;
     if (!Input::GetPointer()) return;
     timePressed += Time::deltaTime();
-    if (timePressed > kHoldSeconds) {
+    if (timePressed > kHoldSeconds && !StartGesture::TakenElsewhere(this)) {
         if (Button* b = playButton.get()) b->onClick.Invoke();
     }
 }

@@ -5,6 +5,8 @@
 #include "platform/anim/Animator.h"
 #include "platform/core/TemplateLibrary.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "support/EngineTest.h"
 #include "ui/DragStartListener.h"
@@ -144,6 +146,29 @@ TEST_F(StartGesturesTest, AListenerThatMissedThePressMeasuresFromZero) {
     RunFrames(1, kDt);
     EXPECT_EQ(fired, 1);
     EXPECT_EQ(listener->initialTouchPosX, 0.0f);
+}
+
+TEST_F(StartGesturesTest, APressAnotherScreensWidgetTookStartsNothing) {
+    // The start screen as a canvas, and above it another canvas (the tuning overlay) with a
+    // slider-sized widget over the lower half of the screen.
+    auto* listener = StartScreen<DragStartListener>(true);
+    listener->gameObject()->AddComponent<Canvas>();
+    GameObject* overlay = GameObject::Create("Overlay");
+    overlay->AddComponent<Canvas>()->sortingOrder = 10;
+    GameObject* widget = GameObject::Create("Widget");
+    widget->transform()->SetParent(overlay->transform());
+    auto* rt = widget->AddComponent<RectTransform>();
+    rt->anchorMin = Vec2(0.0f);
+    rt->anchorMax = Vec2(1.0f, 0.5f);
+    rt->sizeDelta = Vec2(0.0f);
+    widget->AddComponent<Image>();
+    widget->AddComponent<Button>();
+    RunFrames(1, kDt);
+
+    EXPECT_EQ(Run(Drag(100, 200, 300, 200, 20)), 0) << "a drag and a hold on the widget";
+    Pointer(Kind::Up, 300, 200);
+    RunFrames(1, kDt);
+    EXPECT_EQ(Run(Drag(100, 900, 160, 900, 3)), 4) << "above it the start screen has the press";
 }
 
 TEST_F(StartGesturesTest, TheFingerFollowsThePointerAndPlaysDownAndUpOncePerPress) {
