@@ -6,6 +6,7 @@
 #include "flow/InitializationManager.h"
 #include "platform/app/App.h"
 #include "platform/app/CommandLine.h"
+#include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "player/PoseSaver.h"
 #include "tools/AutoplaySetup.h"
@@ -30,6 +31,21 @@ int StartLevel(Engine&, const CommandLine& cl) {
     }
     InitializationManager::startLevel = level;
     return 0;
+}
+
+// `--os android|ios`: the phone system a desktop run stands in for (Android by default), so the
+// menus that differ by system can be checked on one machine.
+int ChooseSystem(Engine&, const CommandLine& cl) {
+    Application::SetPlatform(RuntimePlatform::Android);
+    if (!cl.Has("--os")) return 0;
+    const std::string name = cl.Get("--os");
+    if (name == "android") return 0;
+    if (name == "ios") {
+        Application::SetPlatform(RuntimePlatform::iOS);
+        return 0;
+    }
+    std::fprintf(stderr, "posegame: --os takes android or ios (got \"%s\")\n", name.c_str());
+    return 2;
 }
 
 // --pose-copy NAME, then --pose-paste NAME and/or --pose-paste-targets NAME, at --pose-frame N
@@ -75,9 +91,10 @@ int RunAutoplay(Engine& engine, const CommandLine& cl) {
 
 void GameSetup::RegisterCommandLine() {
     for (const char* option :
-         {"--pose-copy", "--pose-paste", "--pose-paste-targets", "--pose-frame"})
+         {"--pose-copy", "--pose-paste", "--pose-paste-targets", "--pose-frame", "--os"})
         CommandLine::DeclareOption(option);
     App::AddSetupHook(StartLevel);
+    App::AddSetupHook(ChooseSystem);
     App::AddSetupHook(PoseTool);
     App::AddSetupHook(RunAutoplay);
 }

@@ -7,6 +7,8 @@
 #include "platform/PlatformTypes.h"
 #include "player/PlayerTypes.h"
 #include "progress/ProgressTypes.h"
+#include "testapp/TestAppTypes.h"
+#include "ui/WidgetTypes.h"
 #include "util/EffectsTypes.h"
 
 namespace pg {
@@ -20,6 +22,8 @@ void RegisterAllTypes() {
     RegisterProgressTypes();
     RegisterLevelTypes();
     RegisterEffectsTypes();
+    RegisterWidgetTypes();
+    RegisterTestAppTypes();
 }
 
 }  // namespace pg

@@ -166,22 +166,8 @@ void GameController::OpenSettings() {
     GameController* live = instance ? instance : this;
     if (settingsCanvasTemplate) {
         live->settingsCanvas = Object::Instantiate(settingsCanvasTemplate.get());
-        HideVibrateWhereNotAllowed(live->settingsCanvas.get());
     }
     Click();
-}
-
-void GameController::HideVibrateWhereNotAllowed(GameObject* canvas) {
-    if (!canvas || allowVibration) return;
-    // The switch lives somewhere in the panel; a device that cannot vibrate is not offered it.
-    std::vector<Transform*> stack{canvas->transform()};
-    while (!stack.empty()) {
-        Transform* t = stack.back();
-        stack.pop_back();
-        if (t->gameObject()->name() == SettingKeys::kVibrate) t->gameObject()->SetActive(false);
-        for (Transform* child : t->children())
-            stack.push_back(child);
-    }
 }
 
 void GameController::CloseSettings() {

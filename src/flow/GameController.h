@@ -69,8 +69,6 @@ private:
     void Click(VibrationType type = VibrationType::Selection);
     void RestartDefault() { Restart(); }
     void SkipLevelComplete();
-    // Until the menu widgets hide it themselves, the settings panel honours allowVibration.
-    static void HideVibrateWhereNotAllowed(GameObject* canvas);
     Routine ChangeSceneWithDelay(std::string sceneName, float delay, bool showAd);
     Routine GameOverRoutine();
     Routine CheckApp(std::string webURL);

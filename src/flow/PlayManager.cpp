@@ -78,6 +78,8 @@ void PlayManager::Awake() {
     ProgressCurve = _progressCurve;
     if (!mainCamera) mainCamera = Camera::main();
     if (!balancing) nextLevelTimeDelay = 3.0f;
+    // Known from the build list before the level loads, for whatever lists the levels.
+    totalLevels = std::max(0, Engine::instance->scenes().buildCount() - 2);
 }
 
 void PlayManager::OnDestroy() {

@@ -10,6 +10,7 @@ namespace pg {
 
 std::function<bool(const std::string&)> Application::opener_;
 std::vector<std::string> Application::opened_;
+RuntimePlatform Application::platform_ = RuntimePlatform::Android;
 
 std::string Application::version() {
     return POSEGAME_VERSION;

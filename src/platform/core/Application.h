@@ -5,6 +5,9 @@
 
 namespace pg {
 
+// The phone systems the game is built for.
+enum class RuntimePlatform { Android, iOS };
+
 // What the game asks of the app as a whole: its version text and opening links elsewhere.
 class Application {
 public:
@@ -16,11 +19,16 @@ public:
     // The window shell installs SDL's opener; tests may install their own.
     static void SetUrlOpener(std::function<bool(const std::string&)> opener);
     static const std::vector<std::string>& openedUrls() { return opened_; }
+    // The system the game runs on. A desktop build stands in for a phone, Android unless the
+    // shell was told otherwise (`--os`), so the per-system menus can be tried out.
+    static RuntimePlatform platform() { return platform_; }
+    static void SetPlatform(RuntimePlatform platform) { platform_ = platform; }
     static void ClearOpenedUrls() { opened_.clear(); }
 
 private:
     static std::function<bool(const std::string&)> opener_;
     static std::vector<std::string> opened_;
+    static RuntimePlatform platform_;
 };
 
 }  // namespace pg

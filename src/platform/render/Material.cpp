@@ -14,6 +14,7 @@
 #include <unordered_map>
 
 #include "platform/core/Engine.h"
+#include "platform/core/ReadContext.h"
 #include "platform/render/Texture.h"
 
 namespace pg {
@@ -97,6 +98,7 @@ bool Material::FromJson(const Json& j, Material& out, std::string& error) {
     for (auto it = j.begin(); it != j.end(); ++it) {
         if (std::find_if(std::begin(known), std::end(known),
                          [&](const char* k) { return it.key() == k; }) == std::end(known)) {
+            // A key can be any length: quote the start of it only.
             error = "/" + ReadContext::Excerpt(it.key()) + ": unknown property of a material";
             return false;
         }

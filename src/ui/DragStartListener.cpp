@@ -1,0 +1,37 @@
+#include "ui/DragStartListener.h"
+
+#include <cmath>
+
+#include "platform/ui/Button.h"
+#include "ui/StartGesture.h"
+
+namespace pg {
+
+void DragStartListener::Reflect(Reflector<DragStartListener>& r) {
+    r.Field("initialTouchPosX", &DragStartListener::initialTouchPosX);
+    r.Field("finalTouchPosX", &DragStartListener::finalTouchPosX);
+    r.Field("timePressed", &DragStartListener::timePressed);
+    r.Field("playButton", &DragStartListener::playButton);
+}
+
+void DragStartListener::Fire() {
+    if (StartGesture::TakenElsewhere(this)) return;
+    // The list is expected to take the start screen, and this listener, away at once.
+    if (Button* b = playButton.get()) b->onClick.Invoke();
+}
+
+void DragStartListener::Update() {
+    float x = Input::PointerPosition().x;
+    if (Input::GetPointerDown()) initialTouchPosX = x;
+    if (Input::GetPointer()) {
+        finalTouchPosX = x;
+        if (std::fabs(initialTouchPosX - finalTouchPosX) > kDragPixels) Fire();
+    }
+    if (Input::GetPointerUp()) timePressed = 0.0f;
+    if (Input::GetPointer()) {
+        timePressed += Time::deltaTime();
+        if (timePressed > kHoldSeconds) Fire();
+    }
+}
+
+}  // namespace pg

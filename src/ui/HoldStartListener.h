@@ -1,0 +1,23 @@
+#pragma once
+#include "platform/core/Core.h"
+
+namespace pg {
+
+class Button;
+
+// Starts the game from the start screen by holding the pointer down for more than 0.3 s
+// anywhere, as if the play button had been clicked.
+class HoldStartListener : public Component {
+    PG_COMPONENT(HoldStartListener)
+public:
+    static constexpr float kHoldSeconds = 0.3f;
+
+    static void Reflect(Reflector<HoldStartListener>& r);
+
+    void Update() override;
+
+    float timePressed = 0.0f;
+    Ref<Button> playButton;
+};
+
+}  // namespace pg
