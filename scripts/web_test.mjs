@@ -131,6 +131,17 @@ class Page {
     await this.touch('touchEnd', to[0], to[1]);
     await this.frames(2);
   }
+  async click(x, y) {
+    for (const type of ['mousePressed', 'mouseReleased']) {
+      await this.send('Input.dispatchMouseEvent', { type, x, y, button: 'left', clickCount: 1 });
+      await this.frames(2);
+    }
+  }
+  count(pattern, from) { return this.lines.slice(from).filter((l) => pattern.test(l)).length; }
+  async canvasSize() {
+    return this.eval(`(() => { const c = document.getElementById('canvas');
+      return [c.clientWidth, c.clientHeight, c.width, c.height]; })()`);
+  }
   async shot(name) {
     const { data } = await this.send('Page.captureScreenshot', { format: 'png' });
     const path = join(outDir, `${name}.png`);
@@ -154,12 +165,13 @@ async function open(browser, url) {
   return page;
 }
 
+// The first frame and the start screen (the frame after the game's start-up), in seconds since
+// the page began to load.
 async function loaded(page, label, from) {
-  const firstFrame = await page.waitFor('the first frame',
-                                        () => page.eval('window.Module && Module.posegameFirstFrameAt'));
   await page.line(/\*\*\* Initialize$/, from);
   await page.frames(1);
-  const startScreen = await page.eval('performance.now()');
+  const [firstFrame, startScreen] =
+    await page.eval('[Module.posegameFirstFrameAt, performance.now()]');
   console.log(`web test: ${label}: first frame after ${(firstFrame / 1000).toFixed(2)} s, ` +
               `start screen after ${(startScreen / 1000).toFixed(2)} s`);
 }
@@ -175,15 +187,17 @@ async function main() {
     const page = await open(browser, url);
     await loaded(page, 'first visit', 0);
     await page.frames(30);
-    const canvas = await page.eval(`(() => { const c = document.getElementById('canvas');
-      return [c.width, c.height, c.clientWidth, c.clientHeight]; })()`);
-    if (canvas[2] !== width || canvas[3] !== height)
-      throw new Error(`the canvas is ${canvas[2]} x ${canvas[3]}, not the page's ${width} x ${height}`);
+    const canvas = await page.canvasSize();
+    if (canvas.join() !== [width, height, width, height].join())
+      throw new Error(`the canvas is ${canvas}, not the page's ${width} x ${height}`);
     await page.shot('1-start-screen');
 
+    // One touch is one tap: the browser's mouse events that follow a touch are not a second.
     let mark = page.lines.length;
     await page.tap(270, height - 305);
     await page.line(/game started: level 1$/, mark);
+    await page.frames(20);
+    if (page.count(/game started/, mark) !== 1) throw new Error('one tap started two games');
     await page.frames(30);
     await page.shot('2-level-1');
 
@@ -198,10 +212,14 @@ async function main() {
     await page.shot('3-three-stars');
 
     mark = page.lines.length;
+    const flushes = await page.eval('Module.posegameFlushes');
     await page.tap(270, 866);
     await page.line(/game finished: level 1 complete$/, mark);
     await page.frames(60);
     await page.shot('4-won');
+    // The win's commit itself is written out, not only the page's farewell.
+    if (await page.eval('Module.posegameFlushes') <= flushes)
+      throw new Error('the win was committed but not written to IndexedDB');
     await page.waitFor('the store to reach IndexedDB', () => page.eval('Module.posegameStored()'));
 
     mark = page.lines.length;
@@ -210,11 +228,20 @@ async function main() {
     await loaded(page, 'reload', mark);
     await page.frames(30);
     await page.shot('5-reloaded');
+    // A desktop's mouse plays too.
     mark = page.lines.length;
-    await page.tap(270, height - 305);
+    await page.click(270, height - 305);
     await page.line(/game started: level 2$/, mark);
     await page.frames(30);
     await page.shot('6-level-2');
+
+    // Turned to landscape, the canvas follows the page.
+    await page.send('Emulation.setDeviceMetricsOverride',
+                    { width: height, height: width, deviceScaleFactor: 1, mobile: true });
+    await page.waitFor('the canvas to turn', async () =>
+      (await page.canvasSize()).join() === [height, width, height, width].join());
+    await page.frames(10);
+    await page.shot('7-landscape');
     console.log('web test: passed');
   } catch (e) {
     failed = true;

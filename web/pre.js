@@ -21,8 +21,10 @@ Module['preRun'].push(function() {
   window.addEventListener('pagehide', function() { Module['posegameFlush'](); });
 });
 
+Module['posegameFlushes'] = 0;
 Module['posegameFlush'] = function() {
   if (typeof window === 'undefined') return;
+  Module['posegameFlushes']++;
   // One write at a time; commits meanwhile are taken by one more write after it.
   if (posegameFlushing) {
     posegameFlushAgain = true;
