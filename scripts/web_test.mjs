@@ -3,7 +3,8 @@
 // portrait phone with touch, and plays through the DevTools protocol with touch events: the
 // start screen appears, a tap on Play starts level 1, a drag of the hand handle to its goal
 // earns three stars, Finish wins, and after a reload Play starts the level reached. A screenshot of
-// every step goes to DIR (BUILD_DIR/browser-test by default). Prints the figures measured.
+// every step goes to DIR (BUILD_DIR/browser-test by default); any WebGL error fails it, since
+// the release build does not check GL itself. Prints the figures measured.
 import { spawn } from 'node:child_process';
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -72,10 +73,15 @@ class Page {
     this.session = sessionId;
     this.lines = [];
     this.errors = [];
+    this.glErrors = [];
     browser.listeners.push((m) => {
       if (m.sessionId !== sessionId) return;
       if (m.method === 'Runtime.consoleAPICalled')
         this.lines.push(m.params.args.map((a) => a.value ?? a.description ?? '').join(' '));
+      // WebGL reports a GL error once per kind as a console warning from the renderer.
+      const glError = /GL_INVALID|INVALID_(ENUM|VALUE|OPERATION)|GL ERROR|CONTEXT_LOST/;
+      if (m.method === 'Log.entryAdded' && glError.test(m.params.entry.text))
+        this.glErrors.push(m.params.entry.text);
       if (m.method === 'Runtime.exceptionThrown')
         this.errors.push(m.params.exceptionDetails.exception?.description ??
                          m.params.exceptionDetails.text);
@@ -158,6 +164,7 @@ async function open(browser, url) {
   const page = new Page(browser, sessionId);
   await page.send('Runtime.enable');
   await page.send('Page.enable');
+  await page.send('Log.enable');
   await page.send('Emulation.setDeviceMetricsOverride',
                   { width, height, deviceScaleFactor: 1, mobile: true });
   await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
@@ -242,6 +249,7 @@ async function main() {
       (await page.canvasSize()).join() === [height, width, height, width].join());
     await page.frames(10);
     await page.shot('7-landscape');
+    if (page.glErrors.length) throw new Error(`GL errors:\n${page.glErrors.join('\n')}`);
     console.log('web test: passed');
   } catch (e) {
     failed = true;
