@@ -1,4 +1,4 @@
-// The browser test: web_test.mjs BUILD_DIR [--out DIR] [--keep-open]
+// The browser test: web_test.mjs BUILD_DIR [--out DIR]
 // Serves the built page on a loopback port, opens it in headless Chromium (software GL) as a
 // portrait phone with touch, and plays through the DevTools protocol with touch events: the
 // start screen appears, a tap on Play starts level 1, a drag of the hand handle to its goal
@@ -61,9 +61,12 @@ class Browser {
     this.proc.stdio[3].write(JSON.stringify(message) + '\0');
     return new Promise((resolve, reject) => this.waiting.set(id, { resolve, reject, method }));
   }
-  close() {
-    this.proc.kill();
-    return this.exited;
+  // Politely first: a killed browser's helpers may still be writing the profile.
+  async close() {
+    this.send('Browser.close').catch(() => {});
+    const late = setTimeout(() => this.proc.kill(), 5000);
+    await this.exited;
+    clearTimeout(late);
   }
 }
 
@@ -193,7 +196,7 @@ async function main() {
   try {
     const page = await open(browser, url);
     await loaded(page, 'first visit', 0);
-    await page.frames(30);
+    await page.frames(12);
     const canvas = await page.canvasSize();
     if (canvas.join() !== [width, height, width, height].join())
       throw new Error(`the canvas is ${canvas}, not the page's ${width} x ${height}`);
@@ -205,7 +208,7 @@ async function main() {
     await page.line(/game started: level 1$/, mark);
     await page.frames(20);
     if (page.count(/game started/, mark) !== 1) throw new Error('one tap started two games');
-    await page.frames(30);
+    await page.frames(12);
     await page.shot('2-level-1');
 
     mark = page.lines.length;
@@ -222,7 +225,7 @@ async function main() {
     const flushes = await page.eval('Module.posegameFlushes');
     await page.tap(270, 866);
     await page.line(/game finished: level 1 complete$/, mark);
-    await page.frames(60);
+    await page.frames(30);
     await page.shot('4-won');
     // The win's commit itself is written out, not only the page's farewell.
     if (await page.eval('Module.posegameFlushes') <= flushes)
@@ -233,13 +236,13 @@ async function main() {
     await page.send('Page.reload', {});
     page.errors.length = 0;
     await loaded(page, 'reload', mark);
-    await page.frames(30);
+    await page.frames(12);
     await page.shot('5-reloaded');
     // A desktop's mouse plays too.
     mark = page.lines.length;
     await page.click(270, height - 305);
     await page.line(/game started: level 2$/, mark);
-    await page.frames(30);
+    await page.frames(12);
     await page.shot('6-level-2');
 
     // Turned to landscape, the canvas follows the page.
@@ -258,7 +261,11 @@ async function main() {
   } finally {
     await browser.close();
     server.close();
-    rmSync(profile, { recursive: true, force: true });
+    try {
+      rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+    } catch (e) {
+      console.error(`web test: the browser profile ${profile} stays: ${e.message}`);
+    }
   }
   process.exit(failed ? 1 : 0);
 }
