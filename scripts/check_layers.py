@@ -22,6 +22,8 @@ PLATFORM = {
     "platform/haptics": ["platform/core"],
     "platform/ui": ["platform/core", "platform/render"],
     "platform/publisher": ["platform/core", "platform/render", "platform/ui"],
+    # The browser's page (built only for WebAssembly); the app shell calls it.
+    "platform/web": ["platform/core"],
 }
 # PlatformTypes registers the engine's components: every engine folder but the app shell.
 PLATFORM["platform"] = list(PLATFORM)

@@ -59,5 +59,25 @@ step "sanitizer tests"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0" \
   run_suite "$root/build-asan"
+step "web build (WebAssembly; the first run on a machine builds the libraries, and says so)"
+"$root/scripts/web.sh" build
+step "web autoplay under Node"
+# The same sources under Node must play every level exactly as the native build does. The
+# install's cohort is drawn at random (and the two standard libraries map random numbers to a
+# range differently), so the line that reports the draw is left out; the cohort is fixed.
+drawn="cohort drawn for this install"
+native=$("$root/build/posegame" --headless --autoplay --levels 1-12 --cohort HighFrequency 2>&1 |
+  grep -v "$drawn")
+web=$(cd "$root/build-web" && node --no-experimental-fetch posegame.js --headless --autoplay \
+  --levels 1-12 --cohort HighFrequency 2>&1 | grep -v "$drawn")
+if [ "$native" != "$web" ]; then
+  echo "the autoplay under Node differs from the native one:"
+  diff <(echo "$native") <(echo "$web") || true
+  exit 1
+fi
+echo "$web" | grep "^level "
+step "browser test (headless Chromium, touch)"
+# Screenshots of each step stay in build-web/browser-test/.
+node "$root/scripts/web_test.mjs" "$root/build-web"
 step ""
 echo "== all tests passed"

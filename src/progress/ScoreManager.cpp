@@ -9,6 +9,7 @@
 #include "flow/PlayManager.h"
 #include "flow/SettingKeys.h"
 #include "platform/anim/Animator.h"
+#include "platform/core/Log.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "player/PlayerController.h"
@@ -155,6 +156,7 @@ void ScoreManager::UpdateStars(float progress) {
 void ScoreManager::EarnStar(Star& star) {
     star.earned = true;
     ++starsEarned;
+    Log::Info("star " + std::to_string(starsEarned) + " earned");
     PlayState(star.animator, "Show");
     SoundManager* sm = SoundManager::instance;
     switch (starsEarned) {

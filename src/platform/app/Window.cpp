@@ -10,10 +10,19 @@
 #endif
 
 #include "platform/core/Log.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/WebPage.h"
+#endif
 
 namespace pg {
 
 namespace {
+#ifdef __EMSCRIPTEN__
+constexpr bool kInBrowser = true;
+#else
+constexpr bool kInBrowser = false;
+#endif
+
 // Sanitizer builds only: the GL driver keeps a few allocations for the process and is
 // unloaded before the leak check runs, which leaves frames no suppression can name. Keeping
 // the driver's libraries loaded lets tests/lsan.supp name them.
@@ -45,7 +54,7 @@ bool Window::Open(const WindowDesc& desc, std::string& error) {
         }
         ownsVideo_ = true;
     }
-#if defined(__ANDROID__) || defined(__IPHONEOS__)
+#if defined(__ANDROID__) || defined(__IPHONEOS__) || defined(__EMSCRIPTEN__)
     gles_ = true;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -62,8 +71,14 @@ bool Window::Open(const WindowDesc& desc, std::string& error) {
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
 
     int w = desc.width, h = desc.height;
+#ifdef __EMSCRIPTEN__
+    // The canvas is the whole page, not a share of the display.
+    WebPage::PageSize(w, h);
+    WebPage::Install();
+#endif
     SDL_Rect usable;
-    if (desc.fitToDesktop && !desc.hidden && SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+    if (!kInBrowser && desc.fitToDesktop && !desc.hidden &&
+        SDL_GetDisplayUsableBounds(0, &usable) == 0) {
         float scale = std::min({1.0f, 0.92f * usable.w / float(w), 0.92f * usable.h / float(h)});
         w = std::max(1, int(w * scale));
         h = std::max(1, int(h * scale));
@@ -106,6 +121,17 @@ void Window::Close() {
 
 void Window::Swap() {
     if (window_) SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_));
+}
+
+void Window::BetweenFrames() {
+#ifdef __EMSCRIPTEN__
+    WebPage::Yield();
+    int pw, ph, ww, wh;
+    WebPage::PageSize(pw, ph);
+    LogicalSize(ww, wh);
+    if (window_ && (pw != ww || ph != wh))
+        SDL_SetWindowSize(static_cast<SDL_Window*>(window_), pw, ph);
+#endif
 }
 
 void Window::DrawableSize(int& width, int& height) const {

@@ -32,6 +32,9 @@ public:
     bool gles() const { return gles_; }
 
     void Swap();
+    // Between frames: in a browser the window takes the page's size (it follows resizes and
+    // turns of the phone) and the page gets its turn; elsewhere nothing.
+    void BetweenFrames();
     // The drawable in pixels and the window in logical units (they differ on high-DPI screens).
     void DrawableSize(int& width, int& height) const;
     void LogicalSize(int& width, int& height) const;

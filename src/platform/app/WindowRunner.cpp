@@ -36,6 +36,11 @@ void WindowRunner::PumpEvents(const WindowRunOptions& options) {
                 lifecycle_.Post(true);
             if (options.pauseOnFocusLoss && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
                 lifecycle_.Post(false);
+            // A browser tab put out of sight (or a window minimised) pauses, and mutes.
+            if (options.pauseOnFocusLoss && e.window.event == SDL_WINDOWEVENT_HIDDEN)
+                lifecycle_.Post(true);
+            if (options.pauseOnFocusLoss && e.window.event == SDL_WINDOWEVENT_SHOWN)
+                lifecycle_.Post(false);
         }
         if (!paused_) input_.Translate(e, pointer);
         if (!paused_ && e.type == SDL_KEYDOWN && !e.key.repeat)
@@ -51,6 +56,7 @@ int WindowRunner::Run(const WindowRunOptions& options) {
     Uint64 last = SDL_GetPerformanceCounter();
     const double freq = double(SDL_GetPerformanceFrequency());
     while (!quit_ && (options.frames < 0 || frames_ < options.frames)) {
+        window_.BetweenFrames();
         int ww, wh, dw, dh;
         window_.LogicalSize(ww, wh);
         window_.DrawableSize(dw, dh);

@@ -13,6 +13,7 @@
 namespace pg {
 
 int DurableDatabase::killAfterCommits_ = 0;
+void (*DurableDatabase::commitListener_)() = nullptr;
 int DurableDatabase::commits_ = 0;
 int DurableDatabase::asideCounter_ = 0;
 
@@ -75,13 +76,18 @@ void DurableDatabase::KillAfterCommits(int n) {
     commits_ = 0;
 }
 
+void DurableDatabase::SetCommitListener(void (*listener)()) {
+    commitListener_ = listener;
+}
+
 void DurableDatabase::InstallCommitCounter() {
-    if (killAfterCommits_ <= 0) return;
+    if (killAfterCommits_ <= 0 && !commitListener_) return;
     // Called once the commit is in the synced WAL: the kill lands right after it is durable.
     sqlite3_wal_hook(
         db_,
         [](void*, sqlite3*, const char*, int) {
-            if (++commits_ == killAfterCommits_) std::raise(SIGKILL);
+            if (killAfterCommits_ > 0 && ++commits_ == killAfterCommits_) std::raise(SIGKILL);
+            if (commitListener_) commitListener_();
             return SQLITE_OK;
         },
         nullptr);

@@ -49,6 +49,9 @@ public:
     // Crash testing: the process kills itself right after the nth commit (counted over every
     // database opened from now on); 0 switches it off.
     static void KillAfterCommits(int n);
+    // Called after every commit of every database opened from now on, once it is in the file
+    // (the browser build copies the files to persistent storage then); nullptr for none.
+    static void SetCommitListener(void (*listener)());
 
 private:
     bool TryOpen(const std::string& path, std::string& reason);
@@ -69,6 +72,7 @@ private:
     int depth_ = 0;
 
     static int killAfterCommits_;
+    static void (*commitListener_)();
     static int commits_;
     static int asideCounter_;
 };

@@ -101,12 +101,14 @@ void LocalPublisherServices::SetInterstitialAdsDisplayConditions(int delayBefore
 void LocalPublisherServices::OnGameStarted(const std::string& levelNumber,
                                            const EventProperties& eventProperties) {
     analytics_.RecordStarted(levelNumber, eventProperties);
+    Say("game started: level " + levelNumber);
 }
 
 void LocalPublisherServices::OnGameFinished(bool levelComplete, float score,
                                             const std::string& levelNumber,
                                             const EventProperties& eventProperties) {
     analytics_.RecordFinished(levelComplete, score, levelNumber, eventProperties);
+    Say("game finished: level " + levelNumber + (levelComplete ? " complete" : " failed"));
     ++gamesSinceInterstitial_;
 }
 

@@ -105,10 +105,12 @@ struct GlRenderBackend::Program {
     GLuint id = 0;
     std::array<GLint, kUniformCount> loc{};
 
-    bool Build(const std::string& prefix, const char* defines, const char* vs, const char* fs,
-               const char* label) {
-        GLuint v = Compile(GL_VERTEX_SHADER, prefix + defines + vs, label);
-        GLuint f = Compile(GL_FRAGMENT_SHADER, prefix + defines + fs, label);
+    bool Build(bool gles, const GlProgramSource& source) {
+        const char* label = source.label;
+        GLuint v = Compile(GL_VERTEX_SHADER,
+                           GlShaders::Compose(gles, source.defines, source.vertex), label);
+        GLuint f = Compile(GL_FRAGMENT_SHADER,
+                           GlShaders::Compose(gles, source.defines, source.fragment), label);
         if (!v || !f) return false;
         id = glCreateProgram();
         glAttachShader(id, v);
@@ -155,22 +157,19 @@ GlRenderBackend::GlRenderBackend(bool gles, bool* ok) : gles_(gles) {
     gAlive = this;
     Texture::releaseHook = &ReleaseTexture;
     RenderTexture::releaseHook = &ReleaseRenderTexture;
-    std::string prefix = GlShaders::Prefix(gles);
     lit_ = std::make_unique<Program>();
     water_ = std::make_unique<Program>();
     unlit_ = std::make_unique<Program>();
     shadow_ = std::make_unique<Program>();
     sky_ = std::make_unique<Program>();
     ui_ = std::make_unique<Program>();
-    bool built =
-        lit_->Build(prefix, "", GlShaders::MeshVertex(), GlShaders::LitFragment(), "lit") &&
-        water_->Build(prefix, "#define WATER 1\n", GlShaders::MeshVertex(),
-                      GlShaders::LitFragment(), "water") &&
-        unlit_->Build(prefix, "", GlShaders::MeshVertex(), GlShaders::UnlitFragment(), "unlit") &&
-        shadow_->Build(prefix, "", GlShaders::MeshVertex(), GlShaders::ShadowFragment(),
-                       "shadow") &&
-        sky_->Build(prefix, "", GlShaders::SkyVertex(), GlShaders::SkyFragment(), "sky") &&
-        ui_->Build(prefix, "", GlShaders::UiVertex(), GlShaders::UiFragment(), "ui");
+    // In the order of GlShaders::Programs(), which the shader check compiles too.
+    Program* programs[] = {lit_.get(),    water_.get(), unlit_.get(),
+                           shadow_.get(), sky_.get(),   ui_.get()};
+    const auto& sources = GlShaders::Programs();
+    bool built = sources.size() == std::size(programs);
+    for (size_t i = 0; built && i < sources.size(); ++i)
+        built = programs[i]->Build(gles, sources[i]);
     if (ok) *ok = built;
 
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);

@@ -7,6 +7,22 @@ std::string GlShaders::Prefix(bool gles) {
                 : "#version 330 core\n";
 }
 
+std::string GlShaders::Compose(bool gles, const char* defines, const char* body) {
+    return Prefix(gles) + defines + body;
+}
+
+const std::vector<GlProgramSource>& GlShaders::Programs() {
+    static const std::vector<GlProgramSource> programs = {
+        {"lit", "", MeshVertex(), LitFragment()},
+        {"water", "#define WATER 1\n", MeshVertex(), LitFragment()},
+        {"unlit", "", MeshVertex(), UnlitFragment()},
+        {"shadow", "", MeshVertex(), ShadowFragment()},
+        {"sky", "", SkyVertex(), SkyFragment()},
+        {"ui", "", UiVertex(), UiFragment()},
+    };
+    return programs;
+}
+
 // Capsules carry, per instance, (1, half length, radius): every vertex keeps its distance
 // from the cap centre it belongs to, so a limb of any length keeps round ends in one draw.
 const char* GlShaders::MeshVertex() {

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# The game in a browser (WebAssembly on WebGL2).
+#   web.sh [serve]   sets up what is missing, builds, then serves build-web/ on port 8080
+#                    (POSEGAME_WEB_PORT) and prints the addresses to open
+#   web.sh build     sets up and builds only
+#   web.sh test      builds, then drives the page in headless Chromium (scripts/web_test.mjs)
+#   web.sh node ARGS builds, then runs the game under Node (e.g. --headless --autoplay)
+# The libraries are built once into a cache outside the checkout (scripts/web_libs.sh).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+mode="${1:-serve}"
+[ $# -gt 0 ] && shift
+build="${POSEGAME_WEB_BUILD:-$root/build-web}"
+# shellcheck source=web_env.sh
+source "$root/scripts/web_env.sh"
+
+# The compiler, the browser for the test, the tools that unpack and amalgamate the libraries'
+# sources.
+packages=(emscripten chromium dpkg-dev tcl xz-utils ninja-build cmake)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  echo "web: installing ${missing[*]}"
+  $sudo apt-get update -q
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+prefix="$("$root/scripts/web_libs.sh")"
+if [ ! -f "$build/CMakeCache.txt" ] || ! grep -q "POSEGAME_WEB_PREFIX:PATH=$prefix\$" "$build/CMakeCache.txt"; then
+  emcmake cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DPOSEGAME_WEB_PREFIX="$prefix" >/dev/null
+fi
+cmake --build "$build" -j "${POSEGAME_WEB_JOBS:-$(nproc)}"
+
+case "$mode" in
+  build) ;;
+  serve) exec node "$root/scripts/web_server.mjs" "$build" "${POSEGAME_WEB_PORT:-8080}" ;;
+  test) exec node "$root/scripts/web_test.mjs" "$build" "$@" ;;
+  node) cd "$build" && exec node --no-experimental-fetch posegame.js "$@" ;;
+  *) echo "usage: web.sh [serve|build|test|node ARGS]" >&2; exit 2 ;;
+esac

@@ -1,0 +1,273 @@
+// The browser test: web_test.mjs BUILD_DIR [--out DIR]
+// Serves the built page on a loopback port, opens it in headless Chromium (software GL) as a
+// portrait phone with touch, and plays through the DevTools protocol with touch events: the
+// start screen appears, a tap on Play starts level 1, a drag of the hand handle to its goal
+// earns three stars, Finish wins, and after a reload Play starts the level reached. A screenshot of
+// every step goes to DIR (BUILD_DIR/browser-test by default); any WebGL error fails it, since
+// the release build does not check GL itself. Prints the figures measured.
+import { spawn } from 'node:child_process';
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { serve } from './web_server.mjs';
+
+const buildDir = process.argv[2];
+const outIndex = process.argv.indexOf('--out');
+const outDir = outIndex > 0 ? process.argv[outIndex + 1] : join(buildDir, 'browser-test');
+// The page is the size of the game's reference phone in CSS pixels, so the taps are the ones
+// the native input scripts in docs/ use (turned upright: theirs count from the bottom).
+const width = 540, height = 1170;
+const stepSeconds = Number(process.env.POSEGAME_WEB_STEP_SECONDS || 90);
+
+// The DevTools protocol over a pipe: NUL-separated JSON, no socket, no port.
+class Browser {
+  constructor(profile) {
+    this.next = 1;
+    this.waiting = new Map();
+    this.listeners = [];
+    this.buffer = '';
+    this.proc = spawn('chromium', [
+      '--headless=new', '--use-gl=swiftshader', '--enable-unsafe-swiftshader',
+      '--no-sandbox', '--remote-debugging-pipe', `--user-data-dir=${profile}`,
+      '--no-first-run', '--no-default-browser-check', '--mute-audio',
+      '--autoplay-policy=no-user-gesture-required', `--window-size=${width},${height}`,
+      'about:blank',
+    ], { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
+    this.stderr = '';
+    this.proc.stderr.on('data', (d) => { this.stderr += d; });
+    this.proc.stdio[4].on('data', (d) => this.receive(d));
+    this.exited = new Promise((resolve) => this.proc.on('exit', resolve));
+  }
+  receive(data) {
+    this.buffer += data.toString();
+    let end;
+    while ((end = this.buffer.indexOf('\0')) >= 0) {
+      const message = JSON.parse(this.buffer.slice(0, end));
+      this.buffer = this.buffer.slice(end + 1);
+      if (message.id && this.waiting.has(message.id)) {
+        const { resolve, reject, method } = this.waiting.get(message.id);
+        this.waiting.delete(message.id);
+        if (message.error) reject(new Error(`${method}: ${message.error.message}`));
+        else resolve(message.result);
+      } else if (message.method) {
+        for (const l of this.listeners) l(message);
+      }
+    }
+  }
+  send(method, params = {}, sessionId) {
+    const id = this.next++;
+    const message = { id, method, params };
+    if (sessionId) message.sessionId = sessionId;
+    this.proc.stdio[3].write(JSON.stringify(message) + '\0');
+    return new Promise((resolve, reject) => this.waiting.set(id, { resolve, reject, method }));
+  }
+  // Politely first: a killed browser's helpers may still be writing the profile.
+  async close() {
+    this.send('Browser.close').catch(() => {});
+    const late = setTimeout(() => this.proc.kill(), 5000);
+    await this.exited;
+    clearTimeout(late);
+  }
+}
+
+class Page {
+  constructor(browser, sessionId) {
+    this.browser = browser;
+    this.session = sessionId;
+    this.lines = [];
+    this.errors = [];
+    this.glErrors = [];
+    browser.listeners.push((m) => {
+      if (m.sessionId !== sessionId) return;
+      if (m.method === 'Runtime.consoleAPICalled')
+        this.lines.push(m.params.args.map((a) => a.value ?? a.description ?? '').join(' '));
+      // WebGL reports a GL error once per kind as a console warning from the renderer.
+      const glError = /GL_INVALID|INVALID_(ENUM|VALUE|OPERATION)|GL ERROR|CONTEXT_LOST/;
+      if (m.method === 'Log.entryAdded' && glError.test(m.params.entry.text))
+        this.glErrors.push(m.params.entry.text);
+      if (m.method === 'Runtime.exceptionThrown')
+        this.errors.push(m.params.exceptionDetails.exception?.description ??
+                         m.params.exceptionDetails.text);
+    });
+  }
+  send(method, params) { return this.browser.send(method, params, this.session); }
+  async eval(expression) {
+    const r = await this.send('Runtime.evaluate',
+                              { expression, awaitPromise: true, returnByValue: true });
+    if (r.exceptionDetails) throw new Error(`${expression}: ${r.exceptionDetails.text}`);
+    return r.result.value;
+  }
+  // Waits until the page has drawn n more frames.
+  async frames(n) {
+    await this.eval(`new Promise((resolve) => { const until = Module.posegameFrames + ${n};
+      (function wait() { Module.posegameFrames >= until ? resolve() : setTimeout(wait, 5); })(); })`);
+  }
+  async waitFor(what, test, seconds = stepSeconds) {
+    const start = Date.now();
+    while (Date.now() - start < seconds * 1000) {
+      if (this.errors.length) throw new Error(`the page threw: ${this.errors.join('\n')}`);
+      // A page that is navigating answers nothing; ask again.
+      const found = await test().catch(() => undefined);
+      if (found) return found;
+      await new Promise((r) => setTimeout(r, 50));
+    }
+    throw new Error(`timed out waiting for ${what}; the page's last lines:\n` +
+                    this.lines.slice(-30).join('\n'));
+  }
+  line(pattern, from = 0) {
+    return this.waitFor(`a line matching ${pattern}`,
+                        async () => this.lines.slice(from).find((l) => pattern.test(l)));
+  }
+  touch(type, x, y) {
+    return this.send('Input.dispatchTouchEvent',
+                     { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y, id: 1 }] });
+  }
+  async tap(x, y) {
+    await this.touch('touchStart', x, y);
+    await this.frames(2);
+    await this.touch('touchEnd', x, y);
+    await this.frames(2);
+  }
+  async drag(from, to, steps) {
+    await this.touch('touchStart', from[0], from[1]);
+    await this.frames(2);
+    for (let i = 1; i <= steps; ++i) {
+      const t = i / steps;
+      await this.touch('touchMove', from[0] + (to[0] - from[0]) * t, from[1] + (to[1] - from[1]) * t);
+      await this.frames(1);
+    }
+    await this.frames(2);
+    await this.touch('touchEnd', to[0], to[1]);
+    await this.frames(2);
+  }
+  async click(x, y) {
+    for (const type of ['mousePressed', 'mouseReleased']) {
+      await this.send('Input.dispatchMouseEvent', { type, x, y, button: 'left', clickCount: 1 });
+      await this.frames(2);
+    }
+  }
+  count(pattern, from) { return this.lines.slice(from).filter((l) => pattern.test(l)).length; }
+  async canvasSize() {
+    return this.eval(`(() => { const c = document.getElementById('canvas');
+      return [c.clientWidth, c.clientHeight, c.width, c.height]; })()`);
+  }
+  async shot(name) {
+    const { data } = await this.send('Page.captureScreenshot', { format: 'png' });
+    const path = join(outDir, `${name}.png`);
+    writeFileSync(path, Buffer.from(data, 'base64'));
+    console.log(`web test: screenshot ${path}`);
+  }
+}
+
+async function open(browser, url) {
+  const { targetInfos } = await browser.send('Target.getTargets');
+  const target = targetInfos.find((t) => t.type === 'page');
+  const { sessionId } = await browser.send('Target.attachToTarget',
+                                           { targetId: target.targetId, flatten: true });
+  const page = new Page(browser, sessionId);
+  await page.send('Runtime.enable');
+  await page.send('Page.enable');
+  await page.send('Log.enable');
+  await page.send('Emulation.setDeviceMetricsOverride',
+                  { width, height, deviceScaleFactor: 1, mobile: true });
+  await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+  await page.send('Page.navigate', { url });
+  return page;
+}
+
+// The first frame and the start screen (the frame after the game's start-up), in seconds since
+// the page began to load.
+async function loaded(page, label, from) {
+  await page.line(/\*\*\* Initialize$/, from);
+  await page.frames(1);
+  const [firstFrame, startScreen] =
+    await page.eval('[Module.posegameFirstFrameAt, performance.now()]');
+  console.log(`web test: ${label}: first frame after ${(firstFrame / 1000).toFixed(2)} s, ` +
+              `start screen after ${(startScreen / 1000).toFixed(2)} s`);
+}
+
+async function main() {
+  mkdirSync(outDir, { recursive: true });
+  const server = await serve(buildDir, 0, '127.0.0.1');
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const profile = mkdtempSync(join(tmpdir(), 'posegame-chromium-'));
+  const browser = new Browser(profile);
+  let failed = false;
+  try {
+    const page = await open(browser, url);
+    await loaded(page, 'first visit', 0);
+    await page.frames(12);
+    const canvas = await page.canvasSize();
+    if (canvas.join() !== [width, height, width, height].join())
+      throw new Error(`the canvas is ${canvas}, not the page's ${width} x ${height}`);
+    await page.shot('1-start-screen');
+
+    // One touch is one tap: the browser's mouse events that follow a touch are not a second.
+    let mark = page.lines.length;
+    await page.tap(270, height - 305);
+    await page.line(/game started: level 1$/, mark);
+    await page.frames(20);
+    if (page.count(/game started/, mark) !== 1) throw new Error('one tap started two games');
+    await page.frames(12);
+    await page.shot('2-level-1');
+
+    mark = page.lines.length;
+    const t0 = await page.eval('[performance.now(), Module.posegameFrames]');
+    await page.drag([322, height - 598], [367, height - 898], 30);
+    const t1 = await page.eval('[performance.now(), Module.posegameFrames]');
+    const fps = (t1[1] - t0[1]) / ((t1[0] - t0[0]) / 1000);
+    console.log(`web test: posing level 1 runs at ${fps.toFixed(1)} frames per second`);
+    await page.line(/^\[info\] star 3 earned$/, mark);
+    await page.frames(10);
+    await page.shot('3-three-stars');
+
+    mark = page.lines.length;
+    const flushes = await page.eval('Module.posegameFlushes');
+    await page.tap(270, 866);
+    await page.line(/game finished: level 1 complete$/, mark);
+    await page.frames(30);
+    await page.shot('4-won');
+    // The win's commit itself is written out, not only the page's farewell.
+    if (await page.eval('Module.posegameFlushes') <= flushes)
+      throw new Error('the win was committed but not written to IndexedDB');
+    await page.waitFor('the store to reach IndexedDB', () => page.eval('Module.posegameStored()'));
+
+    mark = page.lines.length;
+    await page.send('Page.reload', {});
+    page.errors.length = 0;
+    await loaded(page, 'reload', mark);
+    await page.frames(12);
+    await page.shot('5-reloaded');
+    // A desktop's mouse plays too.
+    mark = page.lines.length;
+    await page.click(270, height - 305);
+    await page.line(/game started: level 2$/, mark);
+    await page.frames(12);
+    await page.shot('6-level-2');
+
+    // Turned to landscape, the canvas follows the page.
+    await page.send('Emulation.setDeviceMetricsOverride',
+                    { width: height, height: width, deviceScaleFactor: 1, mobile: true });
+    await page.waitFor('the canvas to turn', async () =>
+      (await page.canvasSize()).join() === [height, width, height, width].join());
+    await page.frames(10);
+    await page.shot('7-landscape');
+    if (page.glErrors.length) throw new Error(`GL errors:\n${page.glErrors.join('\n')}`);
+    console.log('web test: passed');
+  } catch (e) {
+    failed = true;
+    console.error(`web test: FAILED: ${e.message}`);
+    if (browser.stderr) console.error(browser.stderr.split('\n').slice(-20).join('\n'));
+  } finally {
+    await browser.close();
+    server.close();
+    try {
+      rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+    } catch (e) {
+      console.error(`web test: the browser profile ${profile} stays: ${e.message}`);
+    }
+  }
+  process.exit(failed ? 1 : 0);
+}
+
+main();
