@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -200,7 +201,9 @@ private:
 TEST(AssetFuzz, MutatedRealAssetsLoadOrGiveAClearErrorAndNeverCrash) {
     Log::SetStderrEnabled(false);
     const fs::path source(POSEGAME_ASSETS);
-    const fs::path root = fs::temp_directory_path() / "pg-asset-fuzz";
+    // A folder of this run's own: runs in other checkouts may fuzz at the same time.
+    const fs::path root =
+        fs::temp_directory_path() / ("pg-asset-fuzz-" + std::to_string(::getpid()));
     fs::remove_all(root);
     fs::copy(source, root, fs::copy_options::recursive);
 
