@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "GameTypes.h"
-#include "platform/physics/JointWarmStartSolver.h"
+#include "platform/physics/JointSolver.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RagdollRecipe.h"
 
@@ -19,9 +19,9 @@ namespace {
 
 constexpr float kDt = 0.02f;
 
-// Characters 1.5 m apart in a row centred on the origin, as the peer's bench lays them out.
+// Characters 2 m apart in a row centred on the origin, as the peer's bench lays them out.
 Vec3 Place(int i, int count) {
-    return {1.5f * (2.0f * static_cast<float>(i) - static_cast<float>(count - 1)), 0, 0};
+    return {2.0f * static_cast<float>(i) - static_cast<float>(count - 1), 0, 0};
 }
 
 void OurLayerStep(benchmark::State& state) {
@@ -76,7 +76,7 @@ struct BareWorld {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
-    JointWarmStartSolver solver;
+    JointSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     std::vector<std::unique_ptr<btRigidBody>> bodies;

@@ -15,7 +15,7 @@
 #include "platform/physics/ChildPhysicsEvents.h"
 #include "platform/physics/ContactPairs.h"
 #include "platform/physics/Joint.h"
-#include "platform/physics/JointWarmStartSolver.h"
+#include "platform/physics/JointSolver.h"
 
 namespace pg {
 
@@ -138,7 +138,7 @@ struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config{PoolSizes()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
-    JointWarmStartSolver solver;
+    JointSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     btEmptyShape emptyShape;
     PairFilter filter;

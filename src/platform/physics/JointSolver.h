@@ -6,18 +6,28 @@
 
 namespace pg {
 
-// Bullet's sequential impulse solver, with joints starting each step from part of the impulses
-// they ended the last one with. Bullet carries impulses over only for contacts, so a chain of
-// locked joints holding a body's weight was rebuilt from nothing every step and sagged unless
-// the solver ran some forty passes; with half carried over, twenty hold it.
-class JointWarmStartSolver final : public btSequentialImpulseConstraintSolver {
+// Bullet's sequential impulse solver with two changes for joints, both made after Bullet has
+// set up a step's rows:
+// - Joints start from part of the impulses they ended the last step with. Bullet carries
+//   impulses over only for contacts, so a chain of locked joints holding a body's weight was
+//   rebuilt from nothing every step and sagged unless the solver ran some forty passes; with
+//   half carried over, twenty hold it.
+// - A ranged limit gives Bullet's character joints a row for each end on every step, also far
+//   from it. An end the joint cannot reach this step (it would have to turn faster towards it
+//   by more than kLimitReach) sits out the step's passes; a third of a ragdoll's rows at rest.
+//   Locked axes are never left out.
+class JointSolver final : public btSequentialImpulseConstraintSolver {
 public:
     // Drops what is kept for a joint that leaves the world (a later one may get its address).
     void Forget(const btTypedConstraint* constraint);
+
     // The share of last step's impulse a joint starts with. The impulse includes the push
     // that corrects the joint's drift, so carrying all of it overshoots and a standing pose
     // rocks itself over; 0.4 to 0.7 kept every level's balance at twenty passes.
     static constexpr btScalar kCarry = 0.5f;
+    // Speed (rad/s for angular rows) a joint would have to gain towards a limit's end before
+    // that end's row could push back this step.
+    static constexpr btScalar kLimitReach = 2.0f;
 
 protected:
     btScalar solveGroupCacheFriendlySetup(btCollisionObject** bodies, int numBodies,
@@ -29,9 +39,12 @@ protected:
                                            const btContactSolverInfo& info) override;
 
 private:
-    // Rows of one joint in the non-contact pool: [first, first + count).
+    // Calls fn(joint, first, count) for the rows [first, first + count) of each joint in the
+    // non-contact pool.
     template <class Fn>
     void ForEachJoint(Fn&& fn);
+    void LeaveOutUnreachableEnds();
+    void WarmStart();
 
     // Impulse per row at the end of the joint's last step; a joint whose row count changed
     // (a limit came or went) starts from zero once.
