@@ -1,5 +1,7 @@
-// One physics step of two standing ragdolls on a floor: through our layer (components,
-// transforms, contact events) and the same bodies and constraints in bare Bullet.
+// One physics step of standing ragdolls on a floor (2 and 20): through our layer (components,
+// transforms, contact events) and two in bare Bullet with the same bodies, constraints and
+// solver. "fallen" counts the characters whose hips dropped 5 cm or tilted: a cheap step
+// that lets them fall measures a different world.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -7,6 +9,7 @@
 #include <vector>
 
 #include "GameTypes.h"
+#include "platform/physics/JointSolver.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RagdollRecipe.h"
 
@@ -15,7 +18,11 @@ using namespace pg;
 namespace {
 
 constexpr float kDt = 0.02f;
-const Vec3 kPlaces[2] = {{-1.5f, 0, 0}, {1.5f, 0, 0}};
+
+// Characters 2 m apart in a row centred on the origin, as the peer's bench lays them out.
+Vec3 Place(int i, int count) {
+    return {2.0f * static_cast<float>(i) - static_cast<float>(count - 1), 0, 0};
+}
 
 void OurLayerStep(benchmark::State& state) {
     static bool registered = (RegisterAllTypes(), true);
@@ -23,16 +30,24 @@ void OurLayerStep(benchmark::State& state) {
     Log::SetStderrEnabled(false);
     Engine engine;
     recipe::BuildFloor();
-    for (const Vec3& at : kPlaces) {
-        recipe::Ragdoll r = recipe::BuildRagdoll(recipe::BalancedRagdoll(), at);
+    const int count = static_cast<int>(state.range(0));
+    std::vector<Rigidbody*> hips;
+    for (int i = 0; i < count; ++i) {
+        recipe::Ragdoll r = recipe::BuildRagdoll(recipe::BalancedRagdoll(), Place(i, count));
         r.hips()->SetConstraints(RigidbodyConstraints::FreezeRotation);
+        hips.push_back(r.hips());
     }
+    const float standingY = hips[0]->transform()->position().y;
     engine.RunFrames(50, kDt);  // joints built, contacts settled
     PhysicsWorld& world = PhysicsWorld::Get();
     for (auto _ : state)
         world.FixedStep(kDt);
+    int fallen = 0;
+    for (Rigidbody* h : hips)
+        fallen += standingY - h->transform()->position().y > 0.05f;
+    state.counters["fallen"] = fallen;
 }
-BENCHMARK(OurLayerStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(OurLayerStep)->Arg(2)->Arg(20)->Unit(benchmark::kMicrosecond);
 
 // --- the same world in bare Bullet -----------------------------------------------------
 
@@ -61,7 +76,7 @@ struct BareWorld {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    JointSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     std::vector<std::unique_ptr<btRigidBody>> bodies;
@@ -70,7 +85,7 @@ struct BareWorld {
     BareWorld() {
         world.setGravity(btVector3(0, -9.81f, 0));
         // The passes our layer runs, so the two measure the same solve.
-        world.getSolverInfo().m_numIterations = 40;
+        world.getSolverInfo().m_numIterations = PhysicsWorld::kDefaultSolverIterations;
         auto floorShape = std::make_unique<btBoxShape>(btVector3(20, 0.5f, 20));
         btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, floorShape.get());
         auto floor = std::make_unique<btRigidBody>(info);
@@ -156,8 +171,8 @@ struct BareWorld {
 
 void BareBulletStep(benchmark::State& state) {
     BareWorld w;
-    for (const Vec3& at : kPlaces)
-        w.AddRagdoll(recipe::BalancedRagdoll(), at);
+    for (int i = 0; i < 2; ++i)
+        w.AddRagdoll(recipe::BalancedRagdoll(), Place(i, 2));
     for (int i = 0; i < 50; ++i)
         w.world.stepSimulation(kDt, 0);
     for (auto _ : state)

@@ -15,6 +15,7 @@
 #include "platform/physics/ChildPhysicsEvents.h"
 #include "platform/physics/ContactPairs.h"
 #include "platform/physics/Joint.h"
+#include "platform/physics/JointSolver.h"
 
 namespace pg {
 
@@ -48,10 +49,6 @@ enum ObjectKind : int { kBodyObject = 1, kColliderObject = 2 };
 
 constexpr float kMinExtent = 0.001f;
 constexpr uint32_t kNone = ~0u;
-// A finished pose holds its weight through a chain of locked joints from the hips down to one
-// foot; with Bullet's usual 10 passes that chain sags several degrees and the body topples
-// from a foot it stands squarely on. 40 passes keep it within a degree.
-constexpr int kDefaultSolverIterations = 40;
 
 template <class Id, class Rec>
 Rec* Lookup(std::vector<Rec>& pool, Id id) {
@@ -141,7 +138,7 @@ struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config{PoolSizes()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    JointSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     btEmptyShape emptyShape;
     PairFilter filter;
@@ -161,7 +158,7 @@ struct PhysicsWorld::Impl {
         filter.impl = this;
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
         world.setGravity(btVector3(0, -9.81f, 0));
-        world.getSolverInfo().m_numIterations = kDefaultSolverIterations;
+        world.getSolverInfo().m_numIterations = PhysicsWorld::kDefaultSolverIterations;
         // We move static and trigger objects ourselves and update their bounds then.
         world.setForceUpdateAllAabbs(false);
     }
@@ -452,6 +449,7 @@ struct PhysicsWorld::Impl {
     void RemoveConstraint(JointRec& j) {
         if (!j.constraint) return;
         world.removeConstraint(j.constraint.get());
+        solver.Forget(j.constraint.get());
         j.constraint.reset();
         j.bodyA = j.bodyB = kNone;
     }

@@ -59,6 +59,12 @@ public:
     PhysicsWorld();
     ~PhysicsWorld() override;
     const char* serviceName() const override { return "physics"; }
+
+    // A finished pose holds its weight through a chain of locked joints from the hips down to one
+    // foot; with Bullet's usual 10 passes that chain sags several degrees and the body topples
+    // from a foot it stands squarely on. Joints that start from last step's impulses (see
+    // JointSolver) hold it within a degree at 20 passes; 16 already lose a 3 cm case.
+    static constexpr int kDefaultSolverIterations = 20;
     void FixedStep(float dt) override;
 
     Vec3 gravity() const;
