@@ -148,6 +148,7 @@ void RenderService::Render() {
         RenderCamera(*c);
 
     uiScratch_.clear();
+    UiDrawSource::BeginPass();
     // The order pointer hits use too, so what is drawn on top takes the tap.
     for (UiDrawSource* source : UiDrawSource::InDrawOrder())
         source->CollectUi(uiScratch_);
