@@ -186,22 +186,38 @@ void Canvas::Refresh() {
     UiBuildContext ctx;
     ctx.scaleFactor = scaleFactor();
     gathered_.clear();
-    bool rebuilt = false;
+    patched_.clear();
+    bool reshaped = false;
     VisitGraphics([&](Graphic* g) {
+        Graphic::Rebuild r = g->Refresh(ctx);
+        if (r == Graphic::Rebuild::Vertices) patched_.push_back(gathered_.size());
+        reshaped |= r == Graphic::Rebuild::Shape;
         gathered_.push_back(g);
-        rebuilt |= g->Refresh(ctx);
     });
     int order = uiSortingOrder();
-    if (assembled_ && !rebuilt && gathered_ == graphics_ && order == drawList_.sortingOrder) return;
-    graphics_.swap(gathered_);
-    drawList_.sortingOrder = order;
-    Assemble();
+    if (!assembled_ || reshaped || gathered_ != graphics_ || order != drawList_.sortingOrder) {
+        graphics_.swap(gathered_);
+        drawList_.sortingOrder = order;
+        Assemble();
+        return;
+    }
+    if (patched_.empty()) return;
+    // Moved or recoloured graphics only: their vertices are overwritten where they lie.
+    for (size_t i : patched_) {
+        const std::vector<UiVertex>& v = graphics_[i]->geometry().vertices;
+        std::copy(v.begin(), v.end(),
+                  drawList_.vertices.begin() + static_cast<std::ptrdiff_t>(slots_[i].firstVertex));
+    }
+    ++version_;
 }
 
 void Canvas::Assemble() {
     drawList_.Clear();
-    for (Graphic* g : graphics_)
-        drawList_.Append(g->geometry());
+    slots_.resize(graphics_.size());
+    for (size_t i = 0; i < graphics_.size(); ++i) {
+        slots_[i] = {drawList_.vertices.size(), graphics_[i]->geometry().vertices.size()};
+        drawList_.Append(graphics_[i]->geometry());
+    }
     assembled_ = true;
     ++version_;
 }

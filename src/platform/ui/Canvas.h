@@ -82,9 +82,16 @@ private:
     void Refresh();
     void Assemble();
 
+    // Where a graphic's vertices sit in the draw list.
+    struct Slot {
+        size_t firstVertex = 0, vertexCount = 0;
+    };
+
     UiDrawList drawList_;
     std::vector<Graphic*> graphics_;  // as last gathered, in draw order (compared, not used)
+    std::vector<Slot> slots_;         // one per entry of graphics_
     std::vector<Graphic*> gathered_;
+    std::vector<size_t> patched_;  // entries with new vertices in the same triangles
     bool assembled_ = false;
     bool laidOut_ = false;
     uint64_t version_ = 0;

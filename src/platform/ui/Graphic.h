@@ -40,8 +40,11 @@ public:
 
     // Appends this graphic's triangles; only called for enabled graphics of active objects.
     virtual void Populate(UiDrawList& list, const UiBuildContext& ctx) = 0;
-    // Brings the kept triangles up to date; true when they were built anew.
-    bool Refresh(const UiBuildContext& ctx);
+    // What Refresh did: nothing, new vertices in the same triangles (same counts, indices and
+    // textures, so a list holding them can be patched in place), or a new shape.
+    enum class Rebuild { None, Vertices, Shape };
+    // Brings the kept triangles up to date.
+    Rebuild Refresh(const UiBuildContext& ctx);
     const UiDrawList& geometry() const { return geometry_; }
     // Forces the next Refresh to build (for state the key does not see).
     void SetDirty() { dirty_ = true; }
@@ -71,6 +74,7 @@ private:
 
     Color tint_ = Color::White();
     UiDrawList geometry_;
+    UiDrawList previous_;  // the geometry before the last rebuild, kept for its storage
     DrawKey key_;
     bool dirty_ = true;
     static uint64_t epoch_;

@@ -3,6 +3,7 @@
 // POSEGAME_UPDATE_FRAMES=1 rewrites the pictures (after a change meant to alter them).
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -45,7 +46,8 @@ class SceneFrames : public ::testing::TestWithParam<Shot> {};
 
 TEST_P(SceneFrames, MatchTheReference) {
     const Shot& shot = GetParam();
-    fs::path tmp = fs::temp_directory_path() / ("pg-frames-" + std::string(shot.name));
+    fs::path tmp = fs::temp_directory_path() /
+                   ("pg-frames-" + std::string(shot.name) + "-" + std::to_string(getpid()));
     fs::remove_all(tmp);
     fs::create_directories(tmp);
     fs::path png = tmp / (std::string(shot.name) + ".png");
@@ -64,8 +66,9 @@ TEST_P(SceneFrames, MatchTheReference) {
         return;
     }
     ASSERT_TRUE(fs::exists(reference)) << reference;
-    EXPECT_TRUE(ReadAll(png) == ReadAll(reference))
-        << shot.name << " differs from " << reference << ": see " << png;
+    bool same = ReadAll(png) == ReadAll(reference);
+    EXPECT_TRUE(same) << shot.name << " differs from " << reference << ": see " << png;
+    if (same) fs::remove_all(tmp);
 }
 
 INSTANTIATE_TEST_SUITE_P(
