@@ -1,7 +1,7 @@
 // The heaviest level played headless by the autoplay: two characters posed by dragging, then
 // two ragdolls settling. Prints the median and 99th-percentile CPU time per frame, the time
 // from start-up to the first interactive frame and the peak resident memory.
-//   bench_level [--assets DIR] [--level N] [--characters N] [--profile]
+//   bench_level [--assets DIR] [--level N] [--characters N] [--width W] [--profile]
 // --characters plays a level made here with N copies of level 1's character side by side, in
 // a copy of the assets, to show what each added character costs.
 #include <algorithm>
@@ -90,6 +90,7 @@ int main(int argc, char** argv) {
     // Level 12 has two characters on one leg each: the most bodies and the longest settle.
     int level = 12;
     int characters = 0;
+    int width = pg::Screen::kDefaultWidth;
     bool profile = false;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--profile")) profile = true;
@@ -98,6 +99,8 @@ int main(int argc, char** argv) {
         if (!std::strcmp(argv[i], "--assets")) assets = argv[i + 1];
         if (!std::strcmp(argv[i], "--level")) level = std::atoi(argv[i + 1]);
         if (!std::strcmp(argv[i], "--characters")) characters = std::atoi(argv[i + 1]);
+        // A wide screen keeps a crowd in view, so its poses can be finished.
+        if (!std::strcmp(argv[i], "--width")) width = std::max(1, std::atoi(argv[i + 1]));
     }
     std::string crowd;
     if (characters > 0) {
@@ -113,7 +116,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "bench_level: %s\n", e.c_str());
         return 1;
     }
-    pg::Screen::SetSize(pg::Screen::kDefaultWidth, pg::Screen::kDefaultHeight);
+    pg::Screen::SetSize(width, pg::Screen::kDefaultHeight);
     pg::EngineDesc desc;
     desc.assetsRoot = assets;
     desc.headless = true;
