@@ -167,7 +167,9 @@ void Canvas::Raycast(const Vec2& screen, std::vector<Graphic*>& hits) {
 }
 
 Graphic* Canvas::TopRaycastTarget(const Vec2& screen) {
-    if (lastHitValid_ && screen == lastHitPoint_ && version_ == lastHitVersion_ &&
+    // The root's layout moves a nested canvas's graphics before this canvas hears of it.
+    const uint64_t version = version_ + (isRootCanvas() ? 0 : rootCanvas()->version());
+    if (lastHitValid_ && screen == lastHitPoint_ && version == lastHitVersion_ &&
         Graphic::epoch() == lastHitEpoch_)
         return lastHit_.get();
     Graphic* top = nullptr;
@@ -176,7 +178,7 @@ Graphic* Canvas::TopRaycastTarget(const Vec2& screen) {
     });
     lastHit_ = top;
     lastHitPoint_ = screen;
-    lastHitVersion_ = version_;
+    lastHitVersion_ = version;
     lastHitEpoch_ = Graphic::epoch();
     lastHitValid_ = true;
     return top;
