@@ -1,5 +1,8 @@
 #include "platform/render/NullRenderBackend.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "platform/render/Material.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/render/Texture.h"
@@ -28,9 +31,21 @@ void NullRenderBackend::DrawUi(const std::vector<const UiDrawList*>& lists, int,
 
 void NullRenderBackend::ReadPixels(Texture& dst, const Vec4& rect, int destX, int destY) {
     Color c = RenderTexture::active() ? RenderTexture::active()->clearedTo : screen_;
-    for (int y = 0; y < int(rect.w); ++y)
-        for (int x = 0; x < int(rect.z); ++x)
-            dst.SetPixel(destX + x, destY + y, c);
+    // The clipped destination; one pixel is encoded by the texture itself, then copied.
+    int x0 = std::max(destX, 0), y0 = std::max(destY, 0);
+    int x1 = std::min(destX + static_cast<int>(rect.z), dst.width());
+    int y1 = std::min(destY + static_cast<int>(rect.w), dst.height());
+    if (x0 >= x1 || y0 >= y1) return;
+    dst.SetPixel(x0, y0, c);
+    const size_t bpp = static_cast<size_t>(dst.bytesPerPixel());
+    const size_t stride = static_cast<size_t>(dst.width()) * bpp;
+    uint8_t* base = dst.pixels().data();
+    uint8_t* first = base + static_cast<size_t>(y0) * stride + static_cast<size_t>(x0) * bpp;
+    for (int x = x0 + 1; x < x1; ++x)
+        std::memcpy(first + static_cast<size_t>(x - x0) * bpp, first, bpp);
+    const size_t row = static_cast<size_t>(x1 - x0) * bpp;
+    for (int y = y0 + 1; y < y1; ++y)
+        std::memcpy(first + static_cast<size_t>(y - y0) * stride, first, row);
 }
 
 }  // namespace pg

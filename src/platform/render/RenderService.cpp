@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/Engine.h"
+#include "platform/core/FrameProfile.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
@@ -135,6 +137,7 @@ void RenderService::RenderCamera(Camera& camera) {
 }
 
 void RenderService::Render() {
+    FrameProfile::PartClock clock(Engine::instance ? &Engine::instance->profile() : nullptr);
     totalDraws_ += current_.total();
     current_ = {};
     backend_->BeginFrame(Screen::width(), Screen::height());
@@ -146,14 +149,18 @@ void RenderService::Render() {
                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     for (Camera* c : cameras)
         RenderCamera(*c);
+    clock.Mark("cameras");
 
     uiScratch_.clear();
+    UiDrawSource::BeginPass();
     // The order pointer hits use too, so what is drawn on top takes the tap.
     for (UiDrawSource* source : UiDrawSource::InDrawOrder())
         source->CollectUi(uiScratch_);
     uiScratch_.erase(std::remove(uiScratch_.begin(), uiScratch_.end(), nullptr), uiScratch_.end());
+    clock.Mark("ui lists");
     backend_->DrawUi(uiScratch_, Screen::width(), Screen::height(), current_);
     backend_->EndFrame();
+    clock.Mark("ui draw");
     last_ = current_;
 }
 

@@ -38,4 +38,15 @@ void UiDrawList::AddTriangles(const std::vector<UiVertex>& verts, const std::vec
     Batch(texture, alphaOnly, static_cast<uint32_t>(idx.size()));
 }
 
+void UiDrawList::Append(const UiDrawList& other) {
+    auto base = static_cast<uint32_t>(vertices.size());
+    vertices.insert(vertices.end(), other.vertices.begin(), other.vertices.end());
+    for (const UiDrawCommand& cmd : other.commands) {
+        indices.reserve(indices.size() + cmd.indexCount);
+        for (uint32_t i = cmd.firstIndex; i < cmd.firstIndex + cmd.indexCount; ++i)
+            indices.push_back(base + other.indices[i]);
+        Batch(cmd.texture, cmd.alphaOnlyTexture, cmd.indexCount);
+    }
+}
+
 }  // namespace pg

@@ -40,6 +40,9 @@ public:
     void AddTriangles(const std::vector<UiVertex>& verts, const std::vector<uint32_t>& idx,
                       const Texture* texture = nullptr, bool alphaOnly = false);
 
+    // Appends another list's triangles, batching exactly as if they had been added here.
+    void Append(const UiDrawList& other);
+
     int sortingOrder = 0;
     std::vector<UiVertex> vertices;
     std::vector<uint32_t> indices;

@@ -4,6 +4,8 @@
 
 namespace pg {
 
+uint64_t UiDrawSource::pass_ = 0;
+
 namespace {
 std::vector<UiDrawSource*>& Sources() {
     static std::vector<UiDrawSource*> sources;

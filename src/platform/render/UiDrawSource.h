@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -31,6 +32,12 @@ public:
     // Registered sources bottom first: the renderer draws in this order and hit-testing walks
     // it backwards.
     static std::vector<UiDrawSource*> InDrawOrder();
+    // Counts the renderer's passes over the sources, so a source can do shared work once.
+    static void BeginPass() { ++pass_; }
+    static uint64_t pass() { return pass_; }
+
+private:
+    static uint64_t pass_;
 };
 
 }  // namespace pg

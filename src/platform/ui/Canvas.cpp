@@ -67,6 +67,9 @@ void Canvas::Awake() {
 }
 
 void Canvas::OnEnable() {
+    laidOut_ = false;
+    assembled_ = false;
+    lastHitValid_ = false;
     UiEventSystem::Get();
     enabled_.push_back(this);
     UiDrawSource::Register(this);
@@ -81,20 +84,30 @@ void Canvas::OnDisable() {
 }
 
 namespace {
-void LayoutTree(Transform* t) {
+// Top-down, so each rectangle is worked out once from its parent's.
+bool LayoutTree(Transform* t, const Rect* rect) {
+    bool moved = false;
     GameObject* go = t->gameObject();
     if (auto* grid = go->GetComponent<GridLayoutGroup>(); grid && grid->isActiveAndEnabled()) {
         grid->Arrange();
     }
     for (Transform* child : t->children()) {
         if (!child->gameObject()->activeSelf()) continue;
-        if (auto* rt = child->gameObject()->GetComponent<RectTransform>()) rt->ApplyLayout();
-        LayoutTree(child);
+        auto* rt = child->gameObject()->GetComponent<RectTransform>();
+        Rect childRect;
+        if (rt) {
+            bool childMoved = false;
+            childRect = rt->ApplyLayoutIn(rect, childMoved);
+            moved |= childMoved;
+        }
+        moved |= LayoutTree(child, rt ? &childRect : nullptr);
     }
+    return moved;
 }
 }  // namespace
 
-void Canvas::RebuildLayout() {
+bool Canvas::RebuildLayout() {
+    bool moved = false;
     if (isRootCanvas()) {
         float scale = scaleFactor();
         Vec2 screen = screenSize();
@@ -109,11 +122,25 @@ void Canvas::RebuildLayout() {
         Vec3 centre(screen * 0.5f, 0.0f);
         Vec3 parentScale = t->parent() ? t->parent()->lossyScale() : Vec3(1.0f);
         Vec3 localScale(scale / parentScale.x, scale / parentScale.y, 1.0f / parentScale.z);
-        if (t->position() != centre) t->SetPosition(centre);
-        if (t->rotation() != Quat(1, 0, 0, 0)) t->SetRotation(Quat(1, 0, 0, 0));
-        if (t->localScale() != localScale) t->SetLocalScale(localScale);
+        if (t->position() != centre) {
+            t->SetPosition(centre);
+            moved = true;
+        }
+        if (t->rotation() != Quat(1, 0, 0, 0)) {
+            t->SetRotation(Quat(1, 0, 0, 0));
+            moved = true;
+        }
+        if (t->localScale() != localScale) {
+            t->SetLocalScale(localScale);
+            moved = true;
+        }
     }
-    LayoutTree(transform());
+    auto* rt = GetComponent<RectTransform>();
+    Rect own = rt ? rt->rect() : Rect{};
+    moved |= LayoutTree(transform(), rt ? &own : nullptr);
+    laidOut_ = true;
+    if (moved) ++version_;
+    return moved;
 }
 
 template <class Fn>
@@ -122,7 +149,7 @@ void Canvas::VisitGraphics(Fn&& fn) {
         GameObject* go = t->gameObject();
         if (!go->activeInHierarchy()) return;
         for (const auto& c : go->components()) {
-            if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled()) fn(g);
+            if (auto* g = ComponentCast<Graphic>::From(c.get()); g && g->enabled()) fn(g);
         }
         for (Transform* child : t->children()) {
             // A nested canvas draws its own subtree into its own list.
@@ -139,19 +166,79 @@ void Canvas::Raycast(const Vec2& screen, std::vector<Graphic*>& hits) {
     });
 }
 
-const UiDrawList& Canvas::BuildDrawList() {
-    rootCanvas()->RebuildLayout();
-    drawList_.Clear();
-    drawList_.sortingOrder = uiSortingOrder();
+Graphic* Canvas::TopRaycastTarget(const Vec2& screen) {
+    // The root's layout moves a nested canvas's graphics before this canvas hears of it.
+    const uint64_t version = version_ + (isRootCanvas() ? 0 : rootCanvas()->version());
+    if (lastHitValid_ && screen == lastHitPoint_ && version == lastHitVersion_ &&
+        Graphic::epoch() == lastHitEpoch_)
+        return lastHit_.get();
+    Graphic* top = nullptr;
+    VisitGraphics([&](Graphic* g) {
+        if (g->raycastTarget && g->Raycast(screen)) top = g;
+    });
+    lastHit_ = top;
+    lastHitPoint_ = screen;
+    lastHitVersion_ = version;
+    lastHitEpoch_ = Graphic::epoch();
+    lastHitValid_ = true;
+    return top;
+}
+
+void Canvas::Refresh() {
     UiBuildContext ctx;
     ctx.scaleFactor = scaleFactor();
-    VisitGraphics([&](Graphic* g) { g->Populate(drawList_, ctx); });
+    gathered_.clear();
+    patched_.clear();
+    bool reshaped = false;
+    VisitGraphics([&](Graphic* g) {
+        Graphic::Rebuild r = g->Refresh(ctx);
+        if (r == Graphic::Rebuild::Vertices) patched_.push_back(gathered_.size());
+        reshaped |= r == Graphic::Rebuild::Shape;
+        gathered_.push_back(g);
+    });
+    int order = uiSortingOrder();
+    if (!assembled_ || reshaped || gathered_ != graphics_ || order != drawList_.sortingOrder) {
+        graphics_.swap(gathered_);
+        drawList_.sortingOrder = order;
+        Assemble();
+        return;
+    }
+    if (patched_.empty()) return;
+    // Moved or recoloured graphics only: their vertices are overwritten where they lie.
+    for (size_t i : patched_) {
+        const std::vector<UiVertex>& v = graphics_[i]->geometry().vertices;
+        std::copy(v.begin(), v.end(),
+                  drawList_.vertices.begin() + static_cast<std::ptrdiff_t>(slots_[i].firstVertex));
+    }
+    ++version_;
+}
+
+void Canvas::Assemble() {
+    drawList_.Clear();
+    slots_.resize(graphics_.size());
+    for (size_t i = 0; i < graphics_.size(); ++i) {
+        slots_[i] = {drawList_.vertices.size(), graphics_[i]->geometry().vertices.size()};
+        drawList_.Append(graphics_[i]->geometry());
+    }
+    assembled_ = true;
+    ++version_;
+}
+
+const UiDrawList& Canvas::BuildDrawList() {
+    rootCanvas()->RebuildLayout();
+    Refresh();
     return drawList_;
 }
 
 void Canvas::CollectUi(std::vector<const UiDrawList*>& out) {
     if (!isActiveAndEnabled()) return;
-    BuildDrawList();
+    // One layout per root and draw pass: nested canvases share their root's.
+    Canvas* root = rootCanvas();
+    if (root->layoutPass_ != UiDrawSource::pass()) {
+        root->RebuildLayout();
+        root->layoutPass_ = UiDrawSource::pass();
+    }
+    Refresh();
     out.push_back(&drawList_);
 }
 

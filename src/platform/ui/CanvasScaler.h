@@ -11,7 +11,7 @@ class Reflector;
 // How big a canvas unit is on screen. With ScaleWithScreenSize the layout is made for a
 // reference resolution and scaled by width, height or a blend (in log space, so halving the
 // width and doubling the height at match 0.5 keeps the scale).
-class CanvasScaler : public Component {
+class CanvasScaler final : public Component {
     PG_COMPONENT(CanvasScaler)
 public:
     static void Reflect(Reflector<CanvasScaler>& r);

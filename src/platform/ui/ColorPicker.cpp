@@ -160,6 +160,13 @@ void ColorPicker::DragTo(const Vec2& screen) {
     if (GetColor() != before) onColorChanged.Invoke();
 }
 
+bool ColorPicker::ContentChanged() {
+    Vec4 now(ringWidth, hue_, saturation_, value_);
+    if (now == drawn_) return false;
+    drawn_ = now;
+    return true;
+}
+
 void ColorPicker::Populate(UiDrawList& list, const UiBuildContext& ctx) {
     (void)ctx;
     if (!rectTransform()) return;

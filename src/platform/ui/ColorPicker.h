@@ -33,6 +33,9 @@ public:
     static Color HsvToRgb(float h, float s, float v);
     static void RgbToHsv(const Color& c, float& h, float& s, float& v);
 
+protected:
+    bool ContentChanged() override;
+
 private:
     enum class Drag { None, Hue, Triangle };
     struct Geometry {
@@ -44,6 +47,7 @@ private:
     void DragTo(const Vec2& screen);
 
     float hue_ = 0.0f, saturation_ = 1.0f, value_ = 1.0f, alpha_ = 1.0f;
+    Vec4 drawn_{-1.0f};  // ring width, hue, saturation and value last built
     Drag drag_ = Drag::None;
 };
 

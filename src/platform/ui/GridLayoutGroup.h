@@ -13,7 +13,7 @@ class Reflector;
 // Places the active children in a grid of equal cells, row by row from the top left. The
 // canvas runs it in its layout pass, so children added by code line up by the next frame
 // (or at once through Arrange).
-class GridLayoutGroup : public Component {
+class GridLayoutGroup final : public Component {
     PG_COMPONENT(GridLayoutGroup)
 public:
     static void Reflect(Reflector<GridLayoutGroup>& r);

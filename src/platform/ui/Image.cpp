@@ -80,6 +80,28 @@ std::vector<Vec2> RadialPolygon(const Rect& r, float radius, int origin, bool cl
 
 }  // namespace
 
+bool Image::ContentChanged() {
+    ContentKey key;
+    if (sprite) {
+        key.sprite = sprite.get();
+        key.spriteRect = sprite->rect;
+        if (const Texture* tex = sprite->texture.get()) {
+            key.texture = tex;
+            key.textureWidth = tex->width();
+            key.textureHeight = tex->height();
+        }
+    }
+    key.type = type;
+    key.fillMethod = fillMethod;
+    key.fillOrigin = fillOrigin;
+    key.fillClockwise = fillClockwise;
+    key.fillAmount = fillAmount_;
+    key.cornerRadius = cornerRadius;
+    if (key == content_) return false;
+    content_ = key;
+    return true;
+}
+
 void Image::Populate(UiDrawList& list, const UiBuildContext& ctx) {
     (void)ctx;
     RectTransform* rt = rectTransform();

@@ -35,8 +35,25 @@ public:
 
     void Populate(UiDrawList& list, const UiBuildContext& ctx) override;
 
+protected:
+    bool ContentChanged() override;
+
 private:
+    struct ContentKey {
+        const Sprite* sprite = nullptr;
+        const Texture* texture = nullptr;
+        Vec4 spriteRect{0.0f};
+        int textureWidth = 0, textureHeight = 0;
+        Type type = Type::Simple;
+        FillMethod fillMethod = FillMethod::Horizontal;
+        int fillOrigin = 0;
+        bool fillClockwise = true;
+        float fillAmount = 0.0f, cornerRadius = 0.0f;
+        bool operator==(const ContentKey&) const = default;
+    };
+
     float fillAmount_ = 1.0f;
+    ContentKey content_;
 };
 
 }  // namespace pg

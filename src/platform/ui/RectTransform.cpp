@@ -115,12 +115,30 @@ void RectTransform::SetScreenPosition(const Vec2& screen) {
 }
 
 void RectTransform::ApplyLayout() {
-    if (!parentRectTransform()) return;
-    Vec2 p = AnchoredToLocal(anchoredPosition);
+    RectTransform* parent = parentRectTransform();
+    if (!parent) return;
+    Rect pr = parent->rect();
+    bool moved = false;
+    ApplyLayoutIn(&pr, moved);
+}
+
+Rect RectTransform::ApplyLayoutIn(const Rect* parentRect, bool& moved) {
+    moved = false;
+    // The same sums as rect() and AnchorPoint(), so the results match them to the bit.
+    Vec2 parentSize = parentRect ? parentRect->size() : Vec2(0.0f);
+    Vec2 size = parentSize * (anchorMax - anchorMin) + sizeDelta;
+    Rect own{-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+    if (!parentRect) return own;
+    Vec2 p = parentRect->min() +
+             parentRect->size() * (anchorMin + (anchorMax - anchorMin) * pivot) + anchoredPosition;
     Transform* t = transform();
     Vec3 current = t->localPosition();
     // Only touch the Transform on a change so its version stays a cheap change signal.
-    if (current.x != p.x || current.y != p.y) t->SetLocalPositionFromOwner({p.x, p.y, current.z});
+    if (current.x != p.x || current.y != p.y) {
+        t->SetLocalPositionFromOwner({p.x, p.y, current.z});
+        moved = true;
+    }
+    return own;
 }
 
 void RectTransform::OnLocalPositionWritten(const Vec3& localPosition) {

@@ -13,12 +13,13 @@ namespace pg {
 //
 // Every object already has a Transform, and Transform is final, so this sits beside it and
 // drives the Transform's local x and y; rotation, scale and z stay the Transform's own. The
-// canvas re-applies the layout of its whole tree before pointer events and before drawing;
-// ApplyLayout does one object at once for code that reads positions right after a change.
+// canvas re-applies the layout of its whole tree before drawing (and before pointer events
+// that need a hit test, or when objects were switched on or off since); ApplyLayout does one
+// object at once for code that reads positions right after a change.
 // The anchored position is the one owner of the place: a plain Transform position write
 // (code, an animation's localPosition track) is taken into it, so the layout keeps it.
 // Re-parenting keeps the anchored position, not the world one.
-class RectTransform : public Component, public PositionOwner {
+class RectTransform final : public Component, public PositionOwner {
     PG_COMPONENT(RectTransform)
 public:
     static void Reflect(Reflector<RectTransform>& r);
@@ -58,6 +59,10 @@ public:
     void SetSizeWithCurrentAnchors(Axis axis, float size);
     // Places the Transform from the parent's rectangle (no-op without a parent rectangle).
     void ApplyLayout();
+    // The same given the parent's rectangle (null without one), for a layout pass that walks
+    // down the tree so no rectangle is worked out twice. Returns this rectangle; `moved` tells
+    // whether the Transform had to move.
+    Rect ApplyLayoutIn(const Rect* parentRect, bool& moved);
 
     void OnLocalPositionWritten(const Vec3& localPosition) override;
 

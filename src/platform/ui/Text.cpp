@@ -218,6 +218,31 @@ const Text::Layout& Text::GetLayout(float pixelsPerUnit) {
     return layout_;
 }
 
+bool Text::ContentChanged() {
+    // The rectangle and scale are the base key's; the atlas moves when another label grows it.
+    const void* atlas = font_ ? font_->atlas() : nullptr;
+    const LayoutKey& k = drawn_;
+    if (drawnValid_ && k.text == text && k.font == font && k.fontSize == fontSize &&
+        k.minSize == resizeTextMinSize && k.maxSize == resizeTextMaxSize &&
+        k.bestFit == resizeTextForBestFit && k.lineSpacing == lineSpacing &&
+        k.alignment == alignment && k.hwrap == horizontalOverflow && k.vwrap == verticalOverflow &&
+        k.atlas == atlas)
+        return false;
+    drawn_.text = text;
+    drawn_.font = font;
+    drawn_.fontSize = fontSize;
+    drawn_.minSize = resizeTextMinSize;
+    drawn_.maxSize = resizeTextMaxSize;
+    drawn_.bestFit = resizeTextForBestFit;
+    drawn_.lineSpacing = lineSpacing;
+    drawn_.alignment = alignment;
+    drawn_.hwrap = horizontalOverflow;
+    drawn_.vwrap = verticalOverflow;
+    drawn_.atlas = atlas;
+    drawnValid_ = true;
+    return true;
+}
+
 void Text::Populate(UiDrawList& list, const UiBuildContext& ctx) {
     if (text.empty()) return;
     Color c = drawColor();

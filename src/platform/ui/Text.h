@@ -61,6 +61,9 @@ public:
 
     void Populate(UiDrawList& list, const UiBuildContext& ctx) override;
 
+protected:
+    bool ContentChanged() override;
+
 private:
     struct LayoutKey {
         std::string text, font;
@@ -82,6 +85,9 @@ private:
     LayoutKey key_;
     Layout layout_;
     bool layoutValid_ = false;
+    // What the kept triangles were built from, beyond the layout key's rectangle and scale.
+    LayoutKey drawn_;
+    bool drawnValid_ = false;
 };
 
 }  // namespace pg

@@ -34,7 +34,7 @@ void UiEventSystem::Reset() {
 namespace {
 bool HasHandler(const GameObject* go) {
     for (const auto& c : go->components()) {
-        if (c->isActiveAndEnabled() && dynamic_cast<PointerHandler*>(c.get())) return true;
+        if (c->isActiveAndEnabled() && ComponentCast<PointerHandler>::From(c.get())) return true;
     }
     return false;
 }
@@ -43,7 +43,6 @@ bool HasHandler(const GameObject* go) {
 GameObject* UiEventSystem::RaycastTarget(const Vec2& screen, bool* blocked) const {
     if (blocked) *blocked = false;
     const std::vector<UiDrawSource*> order = UiDrawSource::InDrawOrder();
-    std::vector<Graphic*> hits;
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         auto* canvas = dynamic_cast<Canvas*>(*it);
         if (!canvas) {
@@ -52,11 +51,10 @@ GameObject* UiEventSystem::RaycastTarget(const Vec2& screen, bool* blocked) cons
             return nullptr;
         }
         if (!canvas->isActiveAndEnabled()) continue;
-        hits.clear();
-        canvas->Raycast(screen, hits);
-        if (hits.empty()) continue;
+        Graphic* top = canvas->TopRaycastTarget(screen);
+        if (!top) continue;
         if (blocked) *blocked = true;
-        for (Transform* t = hits.back()->transform(); t; t = t->parent()) {
+        for (Transform* t = top->transform(); t; t = t->parent()) {
             if (HasHandler(t->gameObject())) return t->gameObject();
         }
         // A target without a handler still blocks what lies beneath it.
@@ -70,7 +68,7 @@ void UiEventSystem::Send(GameObject* target, Fn&& fn) {
     if (!target) return;
     std::vector<Ref<Component>> handlers;
     for (const auto& c : target->components()) {
-        if (dynamic_cast<PointerHandler*>(c.get())) handlers.emplace_back(c.get());
+        if (ComponentCast<PointerHandler>::From(c.get())) handlers.emplace_back(c.get());
     }
     // A handler may destroy or switch off others while it runs; check each before its turn.
     for (const auto& h : handlers) {
@@ -81,9 +79,6 @@ void UiEventSystem::Send(GameObject* target, Fn&& fn) {
 }
 
 void UiEventSystem::Process() {
-    for (Canvas* canvas : Canvas::enabledCanvases())
-        canvas->RebuildLayout();
-
     const Vec2 pos = Input::PointerPosition();
     const bool down = Input::GetPointerDown();
     const bool held = Input::GetPointer();
@@ -94,6 +89,22 @@ void UiEventSystem::Process() {
     e.pressPosition = pressPosition_;
     const bool moved = e.delta != Vec2(0.0f);
     lastPosition_ = pos;
+
+    // The draw lays everything out once a frame. Here only for what a hit test or this
+    // frame's Start and Update may read: a pointer that moved or changed state, a canvas not
+    // yet laid out, objects switched on or off since the last pass. A still pointer over a UI that
+    // moved is answered afresh anyway: each canvas's cached hit lapses when it changes.
+    // Without a renderer (tests, tools) nothing else lays out, so this pass always does.
+    const bool drawn = UiDrawSource::pass() != drawPass_;
+    drawPass_ = UiDrawSource::pass();
+    const bool fresh = down || up || moved || !drawn || Graphic::epoch() != layoutEpoch_;
+    for (Canvas* canvas : Canvas::enabledCanvases()) {
+        // An enabled root lays out its nested canvases too.
+        Canvas* root = canvas->rootCanvas();
+        if (root != canvas && root->isActiveAndEnabled()) continue;
+        if (fresh || !canvas->laidOut()) canvas->RebuildLayout();
+    }
+    layoutEpoch_ = Graphic::epoch();
 
     bool blocked = false;
     GameObject* hit = RaycastTarget(pos, &blocked);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/core/EngineService.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
@@ -54,6 +56,8 @@ private:
     Vec2 lastPosition_{0.0f};
     Vec2 pressPosition_{0.0f};
     bool overUi_ = false;
+    uint64_t layoutEpoch_ = ~uint64_t{0};
+    uint64_t drawPass_ = 0;
 };
 
 }  // namespace pg

@@ -1,6 +1,34 @@
 #include "platform/ui/UiGeometry.h"
 
+#include <cmath>
+
 namespace pg {
+
+namespace {
+constexpr int kMinCornerSteps = 3;
+constexpr int kMaxCornerSteps = 24;
+
+// Unit directions around the four corners (from the bottom right, counter-clockwise) for each
+// step count, computed once: rounded rectangles are the most common UI shape.
+const std::vector<Vec2>& CornerDirections(int perCorner) {
+    static const std::vector<std::vector<Vec2>> table = [] {
+        std::vector<std::vector<Vec2>> t(kMaxCornerSteps + 1);
+        const float startAngle[4] = {-0.5f * math::kPi, 0.0f, 0.5f * math::kPi, math::kPi};
+        for (int steps = kMinCornerSteps; steps <= kMaxCornerSteps; ++steps) {
+            std::vector<Vec2>& dirs = t[steps];
+            dirs.reserve(4 * (steps + 1));
+            for (int c = 0; c < 4; ++c) {
+                for (int i = 0; i <= steps; ++i) {
+                    float a = startAngle[c] + 0.5f * math::kPi * static_cast<float>(i) / steps;
+                    dirs.emplace_back(std::cos(a), std::sin(a));
+                }
+            }
+        }
+        return t;
+    }();
+    return table[perCorner];
+}
+}  // namespace
 
 UiVertex UiShapeBuilder::Vertex(const Vec2& local, const Color& color) const {
     Vec2 t(0.0f);
@@ -41,31 +69,27 @@ void UiShapeBuilder::AddRoundedRect(UiDrawList& list, const Rect& r, float radiu
     // Outline as seen on screen; the inner copy is inset half a pixel and opaque, the outer
     // one outset half a pixel and clear, and the strip between them is the soft edge.
     float radiusPixels = radius / std::max(feather, 1e-6f);
-    int perCorner = std::clamp(static_cast<int>(radiusPixels * 0.5f), 3, 24);
+    int perCorner =
+        std::clamp(static_cast<int>(radiusPixels * 0.5f), kMinCornerSteps, kMaxCornerSteps);
     const Vec2 centres[4] = {{r.x + r.width - radius, r.y + radius},
                              {r.x + r.width - radius, r.y + r.height - radius},
                              {r.x + radius, r.y + r.height - radius},
                              {r.x + radius, r.y + radius}};
-    const float startAngle[4] = {-0.5f * math::kPi, 0.0f, 0.5f * math::kPi, math::kPi};
-    std::vector<Vec2> dirs;
-    std::vector<Vec2> anchors;
-    for (int c = 0; c < 4; ++c) {
-        for (int i = 0; i <= perCorner; ++i) {
-            float a = startAngle[c] + 0.5f * math::kPi * static_cast<float>(i) / perCorner;
-            dirs.emplace_back(std::cos(a), std::sin(a));
-            anchors.push_back(centres[c]);
-        }
-    }
+    const std::vector<Vec2>& dirs = CornerDirections(perCorner);
+    const auto n = static_cast<uint32_t>(dirs.size());
     Color clear = color;
     clear.a = 0.0f;
     float half = feather * 0.5f;
     std::vector<UiVertex> v;
     std::vector<uint32_t> idx;
+    v.reserve(1 + 2 * n);
+    idx.reserve(9 * n);
     v.push_back(Vertex(r.center(), color));
-    auto n = static_cast<uint32_t>(dirs.size());
+    const uint32_t perSide = n / 4;
     for (uint32_t i = 0; i < n; ++i) {
-        v.push_back(Vertex(anchors[i] + dirs[i] * std::max(radius - half, 0.0f), color));
-        v.push_back(Vertex(anchors[i] + dirs[i] * (radius + half), clear));
+        const Vec2& anchor = centres[i / perSide];
+        v.push_back(Vertex(anchor + dirs[i] * std::max(radius - half, 0.0f), color));
+        v.push_back(Vertex(anchor + dirs[i] * (radius + half), clear));
     }
     for (uint32_t i = 0; i < n; ++i) {
         uint32_t j = (i + 1) % n;

@@ -98,6 +98,17 @@ TEST_F(NullRenderTest, ReadBackGivesTheBackgroundColourAndDrawsAreCounted) {
     EXPECT_EQ(render->totalDraws() - before, 2u);  // one colour draw, one shadow draw
     Texture tex(10, 6, TextureFormat::RGB24);
     tex.ReadPixels(Vec4(0, 0, 10, 6), 0, 0);
+    // A read-back hanging over the texture's edges fills only the part inside it.
+    Texture part(6, 4, TextureFormat::RGBA32);
+    part.Fill(Color::Clear());
+    part.ReadPixels(Vec4(0, 0, 5, 5), 3, -2);
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 6; ++x) {
+            Color expected = x >= 3 && y < 3 ? tex.GetPixel(0, 0) : Color::Clear();
+            expected.a = x >= 3 && y < 3 ? 1.0f : 0.0f;
+            EXPECT_EQ(part.GetPixel(x, y), expected) << x << "," << y;
+        }
+    }
     RenderTexture::SetActive(nullptr);
     EXPECT_EQ(tex.GetPixel(9, 5), tex.GetPixel(0, 0));
     EXPECT_NEAR(tex.GetPixel(3, 3).g, 0.4f, 0.003f);
