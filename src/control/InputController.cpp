@@ -137,9 +137,10 @@ void InputController::ResetY(bool isMaxValue) {
 }
 
 bool InputController::Clicked() const {
-    if (!mainCamera || timeSinceClickStart >= kTapSeconds) return false;
-    Vec3 from = mainCamera->ScreenToViewportPoint(Vec3(initialTouchPos, 0.0f));
-    Vec3 to = mainCamera->ScreenToViewportPoint(Vec3(currentTouchPos, 0.0f));
+    Camera* cam = mainCamera.get();
+    if (!cam || timeSinceClickStart >= kTapSeconds) return false;
+    Vec3 from = cam->ScreenToViewportPoint(Vec3(initialTouchPos, 0.0f));
+    Vec3 to = cam->ScreenToViewportPoint(Vec3(currentTouchPos, 0.0f));
     return glm::length(Vec2(to) - Vec2(from)) < kTapViewportDistance;
 }
 

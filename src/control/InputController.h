@@ -51,7 +51,7 @@ public:
     float screenHeight = 0.0f;
     bool snapXToZeroOnRelease = false;
     bool snapYToZeroOnRelease = false;
-    Camera* mainCamera = nullptr;
+    Ref<Camera> mainCamera;
 
 private:
     void CentrePositions();
