@@ -1,6 +1,7 @@
 #include "GameTypes.h"
 
 #include "ads/AdsTypes.h"
+#include "control/ControlTypes.h"
 #include "feedback/FeedbackTypes.h"
 #include "flow/FlowTypes.h"
 #include "level/LevelTypes.h"
@@ -10,6 +11,7 @@
 #include "testapp/TestAppTypes.h"
 #include "ui/WidgetTypes.h"
 #include "util/EffectsTypes.h"
+#include "util/UtilTypes.h"
 
 namespace pg {
 
@@ -24,6 +26,8 @@ void RegisterAllTypes() {
     RegisterEffectsTypes();
     RegisterWidgetTypes();
     RegisterTestAppTypes();
+    RegisterControlTypes();
+    RegisterUtilTypes();
 }
 
 }  // namespace pg

@@ -5,6 +5,7 @@
 
 #include "ads/AdManager.h"
 #include "ads/SkipButton.h"
+#include "control/CameraController.h"
 #include "feedback/SoundManager.h"
 #include "feedback/VibrationManager.h"
 #include "flow/GameController.h"
@@ -49,7 +50,7 @@ void HideProgress() {
 
 void PlayManager::Reflect(Reflector<PlayManager>& r) {
     r.Field("playerControllers", &PlayManager::playerControllers);
-    r.Field("mainCamera", &PlayManager::mainCamera);
+    r.Field("cameraController", &PlayManager::cameraController);
     r.Field("levelCompleteConfettiTemplate", &PlayManager::levelCompleteConfettiTemplate);
     r.Field("gameCanvasAnimator", &PlayManager::gameCanvasAnimator);
     r.Field("skipButton", &PlayManager::skipButton);
@@ -76,6 +77,7 @@ void PlayManager::Awake() {
     instance = this;
     gameOver = false;
     ProgressCurve = _progressCurve;
+    if (CameraController* rig = cameraController.get()) mainCamera = rig->mainCamera;
     if (!mainCamera) mainCamera = Camera::main();
     if (!balancing) nextLevelTimeDelay = 3.0f;
     // Known from the build list before the level loads, for whatever lists the levels.

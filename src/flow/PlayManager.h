@@ -10,6 +10,7 @@ namespace pg {
 class Animator;
 class Button;
 class Camera;
+class CameraController;
 class Image;
 class PlayerController;
 class Rigidbody;
@@ -62,7 +63,8 @@ public:
     void CapturePoseImage();
 
     std::vector<Ref<PlayerController>> playerControllers;
-    // Stands in for the camera rig's camera; the main camera when the scene names none.
+    Ref<CameraController> cameraController;
+    // Taken from the camera rig when created; the main camera in a scene without a rig.
     Ref<Camera> mainCamera;
     TemplateRef levelCompleteConfettiTemplate;
     Ref<Animator> gameCanvasAnimator;

@@ -51,6 +51,8 @@ const char* ArgKindName(ArgKind kind) {
             return "a string";
         case ArgKind::Object:
             return "a reference";
+        case ArgKind::Vector3:
+            return "a vector [x, y, z]";
     }
     return "nothing";
 }
@@ -346,6 +348,13 @@ bool ReadArg(const Json& j, ArgKind kind, EventArg& out, ReadContext& ctx) {
                 return false;
             }
             out = Ref<Object>(o);
+            return true;
+        }
+        case ArgKind::Vector3: {
+            Vec3 v(0.0f);
+            if (!j.is_array() || j.size() != 3) break;
+            FieldTraits<Vec3>::Read(j, v, ctx);
+            out = v;
             return true;
         }
     }

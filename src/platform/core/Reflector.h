@@ -342,6 +342,8 @@ public:
             kind = ArgKind::Float;
         } else if constexpr (std::is_same_v<Arg, std::string>) {
             kind = ArgKind::String;
+        } else if constexpr (std::is_same_v<Arg, Vec3>) {
+            kind = ArgKind::Vector3;
         } else {
             static_assert(std::is_pointer_v<Arg>, "unsupported event argument");
             kind = ArgKind::Object;

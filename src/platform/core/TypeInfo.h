@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 
 namespace pg {
@@ -21,8 +22,8 @@ class ReadContext;
 class RemapTable;
 
 // The argument a scene-data event entry passes to its method.
-enum class ArgKind { None, Bool, Int, Float, String, Object };
-using EventArg = std::variant<std::monostate, bool, int, float, std::string, Ref<Object>>;
+enum class ArgKind { None, Bool, Int, Float, String, Object, Vector3 };
+using EventArg = std::variant<std::monostate, bool, int, float, std::string, Ref<Object>, Vec3>;
 const char* ArgKindName(ArgKind kind);
 
 struct FieldInfo {

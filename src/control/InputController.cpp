@@ -1,0 +1,147 @@
+#include "control/InputController.h"
+
+#include <string>
+
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Screen.h"
+
+namespace pg {
+
+InputController* InputController::instance = nullptr;
+
+namespace {
+
+// Scene data may give bounds the wrong way round; std::clamp would then be undefined.
+float Clamp(float v, float lo, float hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+
+}  // namespace
+
+void InputController::Reflect(Reflector<InputController>& r) {
+    r.Field("OnClick", &InputController::OnClick);
+    r.Field("playerMovementMode", &InputController::playerMovementMode);
+    r.Field("minValue", &InputController::minValue);
+    r.Field("maxValue", &InputController::maxValue);
+    r.Field("sensitivity", &InputController::sensitivity);
+    r.Field("snapXToZeroOnRelease", &InputController::snapXToZeroOnRelease);
+    r.Field("snapYToZeroOnRelease", &InputController::snapYToZeroOnRelease);
+    r.Method("StartSteering", &InputController::StartSteering);
+    r.Method("ResetY", &InputController::ResetY);
+}
+
+void InputController::Awake() {
+    instance = this;
+    mainCamera = Camera::main();
+    // A zero sensitivity would turn the screen size into infinity; scene data must not.
+    if (sensitivity.x == 0.0f || sensitivity.y == 0.0f) {
+        Log::Error("InputController: sensitivity must be non-zero on both axes, using 1");
+        if (sensitivity.x == 0.0f) sensitivity.x = 1.0f;
+        if (sensitivity.y == 0.0f) sensitivity.y = 1.0f;
+    }
+    screenWidth = static_cast<float>(Screen::width()) / sensitivity.x;
+    screenHeight = static_cast<float>(Screen::height()) / sensitivity.y;
+    halfScreenWidth = screenWidth * 0.5f;
+    CentrePositions();
+}
+
+void InputController::Start() {
+    // The camera may come later in the same scene file than this controller.
+    if (!mainCamera) mainCamera = Camera::main();
+    if (!mainCamera) {
+        Log::Warning("InputController found no main camera: taps will not be recognised");
+    }
+}
+
+bool InputController::CheckSteeredObject(Component& mover) {
+    bool body = mover.GetComponent<Rigidbody>() != nullptr;
+    bool controller = mover.GetComponent<InputController>() != nullptr;
+    if (body && controller) return true;
+    std::string missing = !body && !controller ? "a Rigidbody and an InputController"
+                          : !body              ? "a Rigidbody"
+                                               : "an InputController";
+    Log::Error(mover.GetType().name + " on \"" + mover.name() + "\" needs " + missing +
+               " on its object; it does nothing");
+    mover.SetEnabled(false);
+    return false;
+}
+
+void InputController::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void InputController::CentrePositions() {
+    Vec2 centre(halfScreenWidth, 0.0f);
+    initialTouchPos = currentTouchPos = targetTouchPos = last_targetTouchPos = centre;
+}
+
+void InputController::Update() {
+    timeSinceClickStart += Time::unscaledDeltaTime();
+    if (Input::GetPointerDown()) {
+        touchingScreen = true;
+        initialTouchPos = currentTouchPos = Input::PointerPosition();
+        timeSinceClickStart = 0.0f;
+    } else if (Input::GetPointerUp()) {
+        Release();
+    }
+    if (touchingScreen) DragUpdate();
+}
+
+void InputController::Release() {
+    bool tapped = Clicked();
+    touchingScreen = false;
+    CentrePositions();
+    if (snapYToZeroOnRelease) inputValue.y = 0.0f;
+    if (snapXToZeroOnRelease) inputValue.x = 0.0f;
+    if (tapped) OnClick.Invoke();
+}
+
+void InputController::DragUpdate() {
+    currentTouchPos = Input::PointerPosition();
+    touchPosDifference = currentTouchPos - initialTouchPos;
+    targetTouchPos = last_targetTouchPos + touchPosDifference;
+    inputValue.x = (targetTouchPos.x - halfScreenWidth) / halfScreenWidth;
+    inputValue.y = targetTouchPos.y / screenHeight;
+
+    // Past a bound the origin comes along with the finger, so turning back counts at once.
+    if (inputValue.y < minValue.y || inputValue.y > maxValue.y) {
+        initialTouchPos.y = currentTouchPos.y;
+        inputValue.y = Clamp(inputValue.y, minValue.y, maxValue.y);
+        targetTouchPos.y = Clamp(targetTouchPos.y, screenHeight * minValue.y, screenHeight);
+        last_targetTouchPos.y = targetTouchPos.y;
+    }
+    if (inputValue.x < minValue.x || inputValue.x > maxValue.x) {
+        initialTouchPos.x = currentTouchPos.x;
+        inputValue.x = Clamp(inputValue.x, minValue.x, maxValue.x);
+        if (playerMovementMode == PlayerMovementMode::Rotating) {
+            targetTouchPos.x = Clamp(targetTouchPos.x, 0.0f, screenWidth);
+        } else {
+            float reach = halfScreenWidth * sensitivity.x;
+            targetTouchPos.x = Clamp(targetTouchPos.x, -reach, halfScreenWidth + reach);
+        }
+        last_targetTouchPos.x = targetTouchPos.x;
+    }
+}
+
+void InputController::StartSteering() {
+    touchingScreen = true;
+    initialTouchPos = currentTouchPos = Input::PointerPosition();
+}
+
+void InputController::ResetY(bool isMaxValue) {
+    initialTouchPos.y = currentTouchPos.y = Input::PointerPosition().y;
+    inputValue.y = Clamp(inputValue.y, minValue.y, maxValue.y);
+    targetTouchPos.y = Clamp(targetTouchPos.y, 0.0f, screenHeight);
+    last_targetTouchPos.y = isMaxValue ? screenHeight : 0.0f;
+}
+
+bool InputController::Clicked() const {
+    Camera* cam = mainCamera.get();
+    if (!cam || timeSinceClickStart >= kTapSeconds) return false;
+    Vec3 from = cam->ScreenToViewportPoint(Vec3(initialTouchPos, 0.0f));
+    Vec3 to = cam->ScreenToViewportPoint(Vec3(currentTouchPos, 0.0f));
+    return glm::length(Vec2(to) - Vec2(from)) < kTapViewportDistance;
+}
+
+}  // namespace pg

@@ -1,0 +1,17 @@
+#include "util/LockRotation.h"
+
+namespace pg {
+
+void LockRotation::Reflect(Reflector<LockRotation>& r) {
+    (void)r;
+}
+
+void LockRotation::Awake() {
+    rot = transform()->rotation();
+}
+
+void LockRotation::Update() {
+    transform()->SetRotation(rot);
+}
+
+}  // namespace pg

@@ -1,0 +1,187 @@
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "control/InputController.h"
+#include "control/PlayerMovement.h"
+#include "control/SlidingPlayerMovement.h"
+#include "control/YRotationPlayerMovement.h"
+#include "platform/core/Core.h"
+#include "platform/physics/Rigidbody.h"
+#include "support/EngineTest.h"
+
+namespace pg::test {
+namespace {
+
+using Kind = PointerEvent::Kind;
+constexpr float kStep = 0.02f;  // one frame of this length runs one physics step
+
+float Yaw(const Transform* t) {
+    Vec3 f = t->forward();
+    return std::atan2(f.x, f.z) * math::kRad2Deg;
+}
+
+class MovementTest : public EngineTest {
+protected:
+    void Fresh() {
+        TearDown();
+        SetUp();
+    }
+    // A body with a steering controller beside it and the mover named, at the origin.
+    GameObject* Body(const std::string& mover, bool gravity = false) {
+        LoadScene(R"({"objects": [{"id": 1, "name": "Body", "components": [
+            {"type": "Rigidbody", "fields": {"useGravity": )" +
+                  std::string(gravity ? "true" : "false") +
+                  R"(, "constraints": "FreezeRotation"}},
+            {"type": "SphereCollider", "fields": {"radius": 0.5}},
+            {"type": "InputController", "fields": {"minValue": [-3, 0], "maxValue": [3, 1]}},
+            {"type": ")" +
+                  mover + R"("}]}]})");
+        return GameObject::Find("Body");
+    }
+    void Steps(int n) { RunFrames(n, kStep); }
+    void Send(Kind kind, Vec2 p) {
+        engine->input().Queue({kind, p});
+        Steps(1);
+    }
+};
+
+TEST_F(MovementTest, SlidingRunsForwardAndSlidesToTheSteeredLane) {
+    GameObject* body = Body("SlidingPlayerMovement");
+    auto* rb = body->GetComponent<Rigidbody>();
+    InputController::instance->inputValue.x = 2.0f;
+    Steps(1);
+    EXPECT_NEAR(body->GetComponent<SlidingPlayerMovement>()->lerping_Velocity.z, 3.0f, 1e-5f);
+    EXPECT_NEAR(rb->velocity().z, 3.0f, 1e-4f) << "20 % of the way to 15";
+    EXPECT_NEAR(rb->velocity().x, 0.0f, 1e-5f);
+    EXPECT_NEAR(body->transform()->position().x, 0.8f, 1e-5f) << "40 % of the way to x = 2";
+    // Facing along ((2 - 0.8) x 5, 0, 3).
+    EXPECT_NEAR(Yaw(body->transform()), std::atan2(6.0f, 3.0f) * math::kRad2Deg, 0.01f);
+    Steps(100);
+    EXPECT_NEAR(body->transform()->position().x, 2.0f, 1e-4f);
+    EXPECT_NEAR(rb->velocity().z, 15.0f, 1e-3f);
+    EXPECT_NEAR(Yaw(body->transform()), 0.0f, 0.01f) << "arrived: straight along +z";
+}
+
+TEST_F(MovementTest, SlidingStandingStillOnItsLaneKeepsItsFacing) {
+    GameObject* body = Body("SlidingPlayerMovement");
+    auto* mover = body->GetComponent<SlidingPlayerMovement>();
+    mover->forwardSpeed = 0.0f;
+    body->transform()->SetRotation(math::AngleAxis(70.0f, Vec3(0, 1, 0)));
+    Steps(3);
+    EXPECT_NEAR(Yaw(body->transform()), 70.0f, 1e-3f);
+    EXPECT_TRUE(std::isfinite(body->transform()->rotation().w));
+}
+
+TEST_F(MovementTest, TurningMoversSettleAtTheSteeredYaw) {
+    for (const char* mover : {"YRotationPlayerMovement", "PlayerMovement"}) {
+        SCOPED_TRACE(mover);
+        Fresh();
+        GameObject* body = Body(mover);
+        InputController::instance->inputValue.x = 0.5f;
+        Steps(1);
+        Vec3 v = body->GetComponent<Rigidbody>()->velocity();
+        EXPECT_NEAR(glm::length(v), 3.0f, 1e-3f) << "20 % of the way to 15 along the facing";
+        Steps(150);
+        EXPECT_NEAR(Yaw(body->transform()), 45.0f, 0.01f) << "turned from +z toward +x";
+        v = body->GetComponent<Rigidbody>()->velocity();
+        EXPECT_NEAR(v.x, 15.0f * std::sin(math::kPi / 4), 1e-2f);
+        EXPECT_NEAR(v.z, 15.0f * std::cos(math::kPi / 4), 1e-2f);
+    }
+}
+
+TEST_F(MovementTest, OnlySlidingKeepsItsFallingSpeed) {
+    struct Case {
+        const char* mover;
+        bool keepsFall;
+    };
+    for (Case c : {Case{"SlidingPlayerMovement", true}, Case{"YRotationPlayerMovement", false},
+                   Case{"PlayerMovement", false}}) {
+        SCOPED_TRACE(c.mover);
+        Fresh();
+        GameObject* body = Body(c.mover, true);
+        Steps(25);
+        float vy = body->GetComponent<Rigidbody>()->velocity().y;
+        // Half a second of gravity, or only the one step since the velocity was rebuilt.
+        if (c.keepsFall) {
+            EXPECT_NEAR(vy, -9.81f * 0.5f, 0.05f);
+        } else {
+            EXPECT_NEAR(vy, -9.81f * kStep, 0.01f);
+        }
+    }
+}
+
+// 90 px of a 270 px half width is a third: 30 degrees at the default sensitivity of 90.
+TEST_F(MovementTest, PlayerMovementTurnsRelativeToTheHeadingCapturedAtRelease) {
+    struct Case {
+        bool snap;
+        float afterRelease;
+        float afterNextPress;
+        float afterNextDrag;
+    };
+    for (Case c : {Case{true, 30, 30, 60}, Case{false, 60, 30, 60}}) {
+        SCOPED_TRACE(c.snap ? "snap" : "no snap");
+        Fresh();
+        GameObject* body = Body("PlayerMovement");
+        InputController::instance->snapXToZeroOnRelease = c.snap;
+        Send(Kind::Down, {270, 500});
+        Send(Kind::Move, {360, 500});
+        Steps(100);
+        EXPECT_NEAR(Yaw(body->transform()), 30.0f, 0.01f);
+        Send(Kind::Up, {360, 500});
+        Steps(100);
+        EXPECT_NEAR(Yaw(body->transform()), c.afterRelease, 0.05f);
+        Send(Kind::Down, {100, 500});
+        Steps(100);
+        EXPECT_NEAR(Yaw(body->transform()), c.afterNextPress, 0.05f);
+        Send(Kind::Move, {190, 500});
+        Steps(100);
+        EXPECT_NEAR(Yaw(body->transform()), c.afterNextDrag, 0.05f);
+    }
+}
+
+TEST_F(MovementTest, TranslatePositionMovesAlongWorldAxesWhateverItsRotation) {
+    LoadScene(R"({"objects": [{"name": "Mover", "position": [1, 2, 3], "rotation": [0, 90, 30],
+        "components": [{"type": "TranslatePosition", "fields": {"translation": [0, 0, -3]}}]}]})");
+    Steps(50);
+    Vec3 p = GameObject::Find("Mover")->transform()->position();
+    EXPECT_NEAR(p.x, 1.0f, 1e-4f);
+    EXPECT_NEAR(p.y, 2.0f, 1e-4f);
+    EXPECT_NEAR(p.z, 0.0f, 1e-3f) << "3 units in one second";
+}
+
+TEST_F(MovementTest, AMoverWithoutItsBodyOrControllerLogsOnceAndDoesNothing) {
+    struct Case {
+        std::string components;
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        {R"({"type": "InputController"}, {"type": "SlidingPlayerMovement"})",
+         "SlidingPlayerMovement on \"Odd\" needs a Rigidbody on its object; it does nothing"},
+        {R"({"type": "Rigidbody", "fields": {"useGravity": false}},
+            {"type": "SphereCollider"}, {"type": "YRotationPlayerMovement"})",
+         "YRotationPlayerMovement on \"Odd\" needs an InputController on its object; it does "
+         "nothing"},
+        {R"({"type": "PlayerMovement"})",
+         "PlayerMovement on \"Odd\" needs a Rigidbody and an InputController on its object; it "
+         "does nothing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        Fresh();
+        // The live controller sits elsewhere, steering hard.
+        LoadScene(R"({"objects": [{"name": "Steering", "components": [{"type": "InputController"}]},
+            {"name": "Odd", "components": [)" +
+                  c.components + "]}]}");
+        InputController::instance = GameObject::Find("Steering")->GetComponent<InputController>();
+        InputController::instance->inputValue.x = 1.0f;
+        Steps(20);
+        EXPECT_EQ(log->Count(c.line), 1);
+        Transform* t = GameObject::Find("Odd")->transform();
+        EXPECT_EQ(t->position(), Vec3(0.0f));
+        EXPECT_NEAR(Yaw(t), 0.0f, 1e-5f);
+    }
+}
+
+}  // namespace
+}  // namespace pg::test
