@@ -6,6 +6,8 @@
 #include "ads/AdManager.h"
 #include "ads/SkipButton.h"
 #include "control/CameraController.h"
+#include "control/InputController.h"
+#include "control/TranslatePosition.h"
 #include "feedback/SoundManager.h"
 #include "feedback/VibrationManager.h"
 #include "flow/GameController.h"
@@ -167,6 +169,7 @@ void PlayManager::FinishPose() {
         if (PlayerController* pc = ref.get()) pc->FinishPose();
     }
     if (Animator* a = gameCanvasAnimator.get()) a->Play("Finish Button_Hide");
+    StartCourse();
     if (!balancing) {
         LevelComplete();
         return;
@@ -175,11 +178,24 @@ void PlayManager::FinishPose() {
     StartRoutine(WaitForLevelComplete());
 }
 
+// A moving level waits for the final pose: its steering and the course that carries its
+// finish line start only now, so a drag either poses or steers, never both.
+void PlayManager::StartCourse() {
+    if (InputController* input = InputController::instance) input->SetEnabled(true);
+    for (GameObject* line : GameObject::FindGameObjectsWithTag("Finish")) {
+        GameObject* course = line->transform()->root()->gameObject();
+        if (auto* move = course->GetComponent<TranslatePosition>()) move->SetEnabled(true);
+    }
+}
+
 Routine PlayManager::WaitForLevelComplete() {
     waitingForLevelComplete = true;
     constexpr float angularThreshold = 0.05f;
     constexpr float linearThreshold = 0.2f;
     co_await WaitForSeconds{1.5f};
+    // A level that moves its characters is won at its finish line: bodies on their way never
+    // settle, and the settling budget running out must not win the course for them.
+    if (GameObject::FindWithTag("Finish")) co_return;
     std::vector<Ref<PlayerController>> characters = playerControllers;
     for (const Ref<PlayerController>& ref : characters) {
         co_await WaitUntil{[this, ref] {

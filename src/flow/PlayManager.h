@@ -97,6 +97,7 @@ public:
 private:
     bool CanShowSkipButton();
     void CloseSkipOffer();
+    void StartCourse();
     void PickHandle();
     Routine LoadLevel();
     Routine WaitForLevelComplete();

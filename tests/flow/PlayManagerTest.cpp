@@ -1,3 +1,4 @@
+#include "control/InputController.h"
 #include "flow/ABTestManager.h"
 #include "flow/PlayManager.h"
 #include "platform/render/Camera.h"
@@ -157,6 +158,38 @@ TEST_F(PlayManagerTest, WithBalancingTheWinComesAfterTheSettlingWait) {
     RunFrames(85);  // 1.42 s
     EXPECT_FALSE(pm->levelComplete);
     RunFrames(10);
+    EXPECT_TRUE(pm->levelComplete);
+}
+
+TEST_F(PlayManagerTest, AMovingLevelStartsAtTheFinalPoseAndIsWonAtItsFinishLineOnly) {
+    // The course brings the finish line 8 m at 1 m/s once the pose is final: it reaches the
+    // character at 7.5 s, well after the 1.5 s wait and the 5 s settling budget.
+    ASSERT_TRUE(LoadScene(R"({"objects": [
+      {"id": 1, "name": "Play", "components": [
+        {"type": "PlayManager", "fields": {"levelLoadingMode": "DoNotLoad"}}]},
+      {"id": 2, "name": "Runner", "tag": "Player", "layer": "Player", "components": [
+        {"type": "SphereCollider", "fields": {"radius": 0.5}},
+        {"type": "Rigidbody", "fields": {"useGravity": false, "constraints": [
+          "FreezePositionX", "FreezePositionY", "FreezePositionZ"]}},
+        {"type": "PlayerController"}]},
+      {"id": 3, "name": "Steering", "components": [
+        {"type": "InputController", "enabled": false}]},
+      {"id": 4, "name": "Course", "position": [0, 0, 8], "components": [
+        {"type": "TranslatePosition", "enabled": false, "fields": {"translation": [0, 0, -1]}}]},
+      {"id": 5, "name": "Finish Line", "tag": "Finish", "parent": 4, "components": [
+        {"type": "BoxCollider", "fields": {"size": [4, 4, 0.2], "isTrigger": true}}]}
+    ]})"));
+    PlayManager* pm = PlayManager::instance;
+    Transform* course = GameObject::Find("Course")->transform();
+    RunFrames(60);
+    EXPECT_FLOAT_EQ(course->position().z, 8.0f) << "the course waits for the final pose";
+    EXPECT_FALSE(InputController::instance->enabled()) << "no steering while posing";
+    pm->FinishPose();
+    EXPECT_TRUE(InputController::instance->enabled());
+    RunFrames(60 * 7);
+    EXPECT_LT(pm->maxLevelCompleteWaitTime, 0.0f);
+    EXPECT_FALSE(pm->levelComplete) << "won on the way, the line at z " << course->position().z;
+    RunFrames(60);
     EXPECT_TRUE(pm->levelComplete);
 }
 
