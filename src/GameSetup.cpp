@@ -1,13 +1,16 @@
 #include "GameSetup.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "flow/InitializationManager.h"
 #include "platform/app/App.h"
 #include "platform/app/CommandLine.h"
+#include "platform/app/WindowRunner.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
+#include "platform/render/Screen.h"
 #include "player/PoseSaver.h"
 #include "tools/AutoplaySetup.h"
 
@@ -83,6 +86,22 @@ int RunAutoplay(Engine& engine, const CommandLine& cl) {
     request.sloppy = cl.Has("--sloppy");
     request.forceBalancing = !cl.Has("--cohort");
     request.afterFrame = &App::PresentFrame;
+    // With --screenshot and --frames the picture is of the autoplay's frame N (the README's
+    // shots of play that a script of pointer events could not pose).
+    if (cl.Has("--screenshot") && cl.Has("--frames")) {
+        bool ok = true;
+        long at = cl.GetInt("--frames", 1, &ok);
+        std::string path = cl.Get("--screenshot");
+        auto frame = std::make_shared<long>(0);
+        request.afterFrame = [at, path, frame] {
+            if (++*frame == at) {
+                std::string error;
+                if (!WindowRunner::WriteScreenshot(path, Screen::width(), Screen::height(), error))
+                    std::fprintf(stderr, "posegame: %s\n", error.c_str());
+            }
+            App::PresentFrame();
+        };
+    }
     App::ExitAfterSetup(AutoplaySetup::Run(engine, request));
     return 0;
 }

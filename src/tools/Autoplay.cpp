@@ -8,9 +8,12 @@
 #include <functional>
 #include <stdexcept>
 
+#include "control/InputController.h"
 #include "flow/GameController.h"
 #include "flow/PlayManager.h"
 #include "flow/SettingKeys.h"
+#include "level/Coin.h"
+#include "level/TutorialTrigger.h"
 #include "platform/core/Core.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
@@ -39,6 +42,17 @@ constexpr float kOnGoal = 0.004f;
 constexpr float kSettled = 0.0005f;
 // A foot goal this much higher than the other (world units) is a raised foot.
 constexpr float kLifted = 0.1f;
+// Steering: how far ahead (metres) the course is read, how near a lane (metres) a block or a
+// coin counts as in it, and the frames a steering swipe takes.
+constexpr float kLookAhead = 9.0f;
+constexpr float kBlockReach = 0.55f;
+constexpr float kCoinReach = 0.3f;
+constexpr float kCrossing = 4.5f;
+// The width of one lane, and how near its middle the board counts as on it.
+constexpr float kLaneStep = 0.8f;
+constexpr float kOnLane = 0.2f;
+constexpr int kSwipeFrames = 20;
+constexpr float kSwipeFramesPerLane = 90.0f;
 
 PlayManager* Play() {
     return PlayManager::instance;
@@ -49,8 +63,8 @@ PlayManager* Play() {
 std::string Autoplay::Result::Line() const {
     char buf[160];
     if (won) {
-        std::snprintf(buf, sizeof buf, "level %d: won stars=%d accuracy=%.3f", level, stars,
-                      accuracy);
+        std::snprintf(buf, sizeof buf, "level %d: won stars=%d accuracy=%.3f coins=%d", level,
+                      stars, accuracy, coins);
     } else {
         std::snprintf(buf, sizeof buf, "level %d: lost reason=%s", level, reason.c_str());
     }
@@ -164,12 +178,9 @@ Autoplay::Result Autoplay::PlayLevel(int level) {
             result.notes.push_back("the finish button could not be tapped; called FinishPose()");
             LivePlay().FinishPose();
         }
-        StepUntil(
-            [] {
-                PlayManager* pm = Play();
-                return !pm || pm->levelComplete || pm->gameOver || pm->playerDied;
-            },
-            60L * 20, "timeout");
+        const size_t coinsBefore = FindObjectsOfType<Coin>().size();
+        AwaitVerdict();
+        result.coins = static_cast<int>(coinsBefore - FindObjectsOfType<Coin>().size());
         PlayManager* pm = Play();
         if (pm && pm->levelComplete) {
             result.won = true;
@@ -181,6 +192,123 @@ Autoplay::Result Autoplay::PlayLevel(int level) {
         result.reason = e.what();
     }
     return result;
+}
+
+// On a course level the steering wakes with the final pose; a careful player then steers
+// through every row, a sloppy one keeps the straight line. The finger stays down over the
+// course: every press starts again from the middle lane.
+void Autoplay::AwaitVerdict() {
+    steeredLane_ = 0.0f;
+    fingerDown_ = false;
+    for (long i = 0;; ++i) {
+        PlayManager* pm = Play();
+        if (!pm || pm->levelComplete || pm->gameOver || pm->playerDied) break;
+        if (i >= 60L * 20) throw LevelFailed("timeout");
+        InputController* input = InputController::instance;
+        bool steering = input && input->enabled();
+        if (steering && PromptWaiting()) {
+            // A prompt that slows the game goes at the next press, which is a middle-lane one.
+            if (fingerDown_) Pointer(static_cast<int>(PointerEvent::Kind::Up), finger_);
+            fingerDown_ = false;
+            steeredLane_ = 0.0f;
+            SlideTo(0.0f);
+        } else if (steering && !options_.sloppy) {
+            SteerTowardsBestLane();
+        }
+        Step();
+    }
+    if (fingerDown_) Pointer(static_cast<int>(PointerEvent::Kind::Up), finger_);
+    fingerDown_ = false;
+}
+
+bool Autoplay::PromptWaiting() {
+    for (TutorialTrigger* t : FindObjectsOfType<TutorialTrigger>()) {
+        if (t->enabled() && t->canvas) return true;
+    }
+    return false;
+}
+
+// The lanes are where the course puts its blocks and coins. The nearest lane to the board's
+// steered one that is free of blocks over the look-ahead wins; more coins win first.
+void Autoplay::SteerTowardsBestLane() {
+    InputController* input = InputController::instance;
+    Transform* board = input->transform();
+    const Vec3 at = board->position();
+    if (std::abs(at.x - steeredLane_) > kOnLane) return;
+    std::vector<Vec3> blocks, coins;
+    for (GameObject* o : GameObject::FindGameObjectsWithTag("Obstacle"))
+        blocks.push_back(o->transform()->position() - at);
+    for (Coin* c : FindObjectsOfType<Coin>())
+        coins.push_back(c->transform()->position() - at);
+    std::vector<float> lanes{0.0f};
+    auto addLane = [&lanes, &at](const Vec3& p) {
+        float x = std::round((p.x + at.x) * 10.0f) / 10.0f;
+        if (std::find(lanes.begin(), lanes.end(), x) == lanes.end()) lanes.push_back(x);
+    };
+    for (const Vec3& b : blocks)
+        addLane(b);
+    for (const Vec3& c : coins)
+        addLane(c);
+    auto ahead = [](const Vec3& p, float behind) { return p.z > -behind && p.z < kLookAhead; };
+    float best = steeredLane_;
+    int bestCoins = -1;
+    bool bestFree = false;
+    for (float lane : lanes) {
+        bool clear = true;
+        int taken = 0;
+        // The lane itself over the whole look-ahead, and the lanes the board slides across
+        // (not the one it leaves) over the stretch it needs to get there.
+        const float lo = std::min(lane, at.x) + kBlockReach,
+                    hi = std::max(lane, at.x) - kBlockReach;
+        for (const Vec3& b : blocks) {
+            float x = b.x + at.x;
+            clear = clear && !(ahead(b, 0.6f) && std::abs(x - lane) < kBlockReach) &&
+                    !(b.z > -0.6f && b.z < kCrossing && x > lo && x < hi);
+        }
+        for (const Vec3& c : coins)
+            taken += ahead(c, 0.3f) && std::abs(c.x + at.x - lane) < kCoinReach;
+        bool better = clear > bestFree || (clear == bestFree && taken > bestCoins) ||
+                      (clear == bestFree && taken == bestCoins &&
+                       std::abs(lane - steeredLane_) < std::abs(best - steeredLane_));
+        if (better) {
+            best = lane;
+            bestCoins = taken;
+            bestFree = clear;
+        }
+    }
+    if (!bestFree || best == steeredLane_) return;
+    // One lane at a time, each once the board is on the last: a board yanked across the
+    // whole track throws its rider.
+    float lane = best;
+    const float step = lanes.size() > 1 ? kLaneStep : 0.0f;
+    if (std::abs(best - steeredLane_) > step + 0.05f)
+        lane = steeredLane_ + (best > steeredLane_ ? step : -step);
+    SlideTo(lane);
+}
+
+// The steering value follows how far the finger travelled from its press at the bottom
+// middle, so a lane is a finger offset of the lane over half the screen width.
+void Autoplay::SlideTo(float lane) {
+    InputController* input = InputController::instance;
+    const float half = input->halfScreenWidth;
+    const Vec2 origin(half, 40.0f);
+    if (!fingerDown_) {
+        finger_ = origin;
+        Pointer(static_cast<int>(PointerEvent::Kind::Down), finger_);
+        fingerDown_ = true;
+        Step();
+    }
+    const Vec2 from = finger_;
+    const Vec2 to = origin + Vec2(lane * half, 0.0f);
+    // An unhurried finger: a board yanked across lanes throws its rider off.
+    const int frames = std::max(
+        kSwipeFrames, static_cast<int>(std::abs(to.x - from.x) / half * kSwipeFramesPerLane));
+    for (int i = 1; i <= frames; ++i) {
+        finger_ = from + (to - from) * (static_cast<float>(i) / static_cast<float>(frames));
+        Pointer(static_cast<int>(PointerEvent::Kind::Move), finger_);
+        Step();
+    }
+    steeredLane_ = lane;
 }
 
 std::string Autoplay::DeathReason() const {

@@ -46,10 +46,13 @@ public:
         bool missing = false;
         int stars = 0;
         float accuracy = 0.0f;
+        // Coins the steering took on a course level.
+        int coins = 0;
         std::string reason;
         // How the run went where it left the player's path (shown on stderr).
         std::vector<std::string> notes;
-        // The result line: "level N: won stars=S accuracy=A" or "level N: lost reason=R".
+        // The result line: "level N: won stars=S accuracy=A coins=C" or
+        // "level N: lost reason=R".
         std::string Line() const;
     };
 
@@ -92,6 +95,10 @@ private:
     bool IsStandingFoot(PlayerController* pc, size_t index) const;
     int WorstLimb(const std::vector<Item>& order, const std::vector<size_t>& limbs) const;
     float LevelAccuracy() const;
+    void AwaitVerdict();
+    void SteerTowardsBestLane();
+    static bool PromptWaiting();
+    void SlideTo(float lane);
     std::string DeathReason() const;
 
     Engine& engine_;
@@ -100,6 +107,10 @@ private:
     long frames_ = 0;
     long levelStart_ = 0;
     std::vector<Goal> goals_;
+    // The lane the last steering drag asked for.
+    float steeredLane_ = 0.0f;
+    bool fingerDown_ = false;
+    Vec2 finger_{0.0f};
 };
 
 }  // namespace pg

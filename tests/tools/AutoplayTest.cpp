@@ -171,6 +171,24 @@ TEST_F(AutoplayTest, SloppyStandingFootTopplesTheOneLegPose) {
     EXPECT_EQ(sloppy.status, 1);
 }
 
+// On a course level the careful player steers round the blocks into the coin lanes; the
+// sloppy one keeps the middle lane and meets the block there. The first course's prompt
+// slows the game until a swipe, so a run that never swiped would time out instead.
+TEST_F(AutoplayTest, SteersRoundTheBlocksForTheCoinsWhereSloppyHitsTheMiddleBlock) {
+    const std::string where = " --assets '" + std::string(POSEGAME_ASSETS) + "' --data '";
+    ProgramRun careful =
+        Posegame("--headless --autoplay --levels 13-14" + where + assets_->path() + "/careful'");
+    EXPECT_EQ(careful.status, 0) << careful.out;
+    EXPECT_NE(careful.out.find("level 13: won stars=3 accuracy=1.000 coins=3"), std::string::npos)
+        << careful.out;
+    EXPECT_NE(careful.out.find("level 14: won stars=3 accuracy=1.000 coins=5"), std::string::npos)
+        << careful.out;
+    ProgramRun sloppy = Posegame(
+        "--headless --autoplay --sloppy --levels 14" + where + assets_->path() + "/sloppy'", true);
+    EXPECT_NE(sloppy.out.find("level 14: lost reason=died"), std::string::npos) << sloppy.out;
+    EXPECT_EQ(sloppy.status, 1);
+}
+
 // The autoplay ends the program from its setup hook; the profile still prints, with the
 // physics step's parts under its fixed-step stage.
 TEST_F(AutoplayTest, ProfilePrintsAfterAnAutoplay) {

@@ -77,6 +77,32 @@ LEVELS = [
 ]
 
 
+# Course levels: the characters ride a board that the finger slides between three lanes while
+# the course (obstacle rows, coins, water, the finish line) comes towards them, once the pose
+# is final. The hips cannot leave their plane, so the course moves, not the riders. A row
+# names its z (metres ahead at the start) and its blocked lanes; a coin names its z and lane.
+LANES = (-0.8, 0.0, 0.8)
+BOARD_TOP = 0.1
+
+
+def course(speed, rows=(), coins=(), water=(), finish=18.0, prompt=None):
+    """prompt: the z of a steering prompt that slows the game until the first swipe."""
+    return {"speed": speed, "rows": rows, "coins": coins, "water": water, "finish": finish, "prompt": prompt}
+
+
+COURSES = [
+    ("Board Ride", "hold both hands up while the board dodges one block",
+     [pose(handL=(0.42, 2.05), handR=(-0.42, 2.05))],
+     course(2.5, rows=[(7, (1,))], coins=[(4, 0), (10, 0), (12, 0)], prompt=1.5)),
+    ("Coin Lane", "arms out, steer along the coin line",
+     [pose(handL=(0.6, 1.75), handR=(-0.6, 1.75))],
+     course(2.0, rows=[(6, (1,)), (16, (1, 2))], coins=[(4, 2), (5, 2), (13, 0), (18, 0), (19, 0)], finish=23)),
+    ("Splash Ride", "wave through the water, round the blocks",
+     [pose(handL=(0.26, 2.12), head=(0.08, 1.87))],
+     course(2.2, rows=[(6, (0, 1)), (18, (1, 2))], coins=[(6, 2), (18, 0)], water=[12], finish=25)),
+]
+
+
 def check_reach(level, p):
     for key, pos in p["targets"].items():
         if key.startswith("hand"):
@@ -139,6 +165,48 @@ def level_scene(number, title, chars):
     return {"objects": objects}
 
 
+def course_scene(number, title, chars, c):
+    scene = level_scene(number, title, chars)
+    objects = scene["objects"]
+    for o in objects:
+        if "template" in o:
+            o["position"] = [o["position"][0], o["position"][1] + BOARD_TOP, o["position"][2]]
+    objects.append(
+        {"id": "board", "name": "Board", "tag": "Ground", "layer": "Ground", "position": [0, BOARD_TOP / 2, 0],
+         "scale": [1.1, BOARD_TOP, 0.8], "components": [
+             {"type": "MeshRenderer", "fields": {"mesh": "Cube", "material": "Crate"}},
+             {"type": "BoxCollider", "fields": {"size": [1, 1, 1]}},
+             {"type": "Rigidbody", "fields": {"isKinematic": True, "useGravity": False}},
+             # Steering wakes with the final pose (the play controller turns it on).
+             {"type": "InputController", "enabled": False, "fields": {"playerMovementMode": "Sliding"}},
+             {"type": "SlidingPlayerMovement", "fields": {"forwardSpeed": 0, "slidingLerpSpeed": 1.2, "yRotationAmount": 0}}]})
+    objects.append({"id": "course", "name": "Course", "components": [
+        {"type": "TranslatePosition", "enabled": False, "fields": {"translation": [0, 0, -c["speed"]]}}]})
+    for i, (z, blocked) in enumerate(c["rows"]):
+        for lane in blocked:
+            objects.append({"id": "block%d_%d" % (i, lane), "name": "Block", "tag": "Obstacle", "layer": "Obstacle",
+                            "parent": "course", "position": [LANES[lane], 0.7, z], "scale": [0.5, 1.4, 0.4], "components": [
+                                {"type": "MeshRenderer", "fields": {"mesh": "Cube", "material": "Obstacle"}},
+                                {"type": "BoxCollider", "fields": {"size": [1, 1, 1]}},
+                                {"type": "Rigidbody", "fields": {"isKinematic": True, "useGravity": False}}]})
+    for i, (z, lane) in enumerate(c["coins"]):
+        objects.append({"id": "coin%d" % i, "template": "templates/level/Coin.json", "name": "Coin", "parent": "course",
+                        "position": [LANES[lane], 1.0, z]})
+    for i, z in enumerate(c["water"]):
+        objects.append({"id": "water%d" % i, "template": "templates/level/Water.json", "name": "Water", "parent": "course",
+                        "position": [0, 0, z]})
+    if c["prompt"] is not None:
+        objects.append({"id": "prompt", "name": "Steer Prompt", "parent": "course", "position": [0, 1.2, c["prompt"]], "components": [
+            {"type": "BoxCollider", "fields": {"size": [6, 2.4, 0.3], "isTrigger": True}},
+            {"type": "TutorialTrigger", "fields": {"canvasTemplate": {"template": "templates/level/SteerPrompt.json"},
+                                                   "action": "Click", "sloMo": True}}]})
+    objects.append({"id": "finish", "name": "Finish Line", "tag": "Finish", "parent": "course", "position": [0, 1.2, c["finish"]],
+                    "components": [{"type": "BoxCollider", "fields": {"size": [6, 2.4, 0.3], "isTrigger": True}}]})
+    objects.append({"id": "banner", "name": "Banner", "parent": "finish", "position": [0, 1.3, 0], "scale": [3, 0.2, 0.05],
+                    "components": [{"type": "MeshRenderer", "fields": {"mesh": "Cube", "material": "Coin", "castShadows": False}}]})
+    return scene
+
+
 def main():
     out_dir = os.path.join(ROOT, "assets/scenes/levels")
     os.makedirs(out_dir, exist_ok=True)
@@ -149,11 +217,19 @@ def main():
             json.dump(level_scene(n, title, chars), f, indent=1)
             f.write("\n")
         scenes.append("scenes/levels/" + name)
+    for n, (title, _, chars, c) in enumerate(COURSES, start=len(LEVELS) + 1):
+        name = "Level%02d.json" % n
+        with open(os.path.join(out_dir, name), "w") as f:
+            json.dump(course_scene(n, title, chars, c), f, indent=1)
+            f.write("\n")
+        scenes.append("scenes/levels/" + name)
     with open(os.path.join(ROOT, "assets/build.json"), "w") as f:
         json.dump({"scenes": scenes}, f, indent=2)
         f.write("\n")
     for n, (title, what, chars) in enumerate(LEVELS, start=1):
         print("Level %2d  %-16s %d character%s  %s" % (n, title, len(chars), "" if len(chars) == 1 else "s", what))
+    for n, (title, what, chars, _) in enumerate(COURSES, start=len(LEVELS) + 1):
+        print("Level %2d  %-16s %d character%s  %s (course)" % (n, title, len(chars), "" if len(chars) == 1 else "s", what))
 
 
 if __name__ == "__main__":
