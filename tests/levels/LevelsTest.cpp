@@ -17,7 +17,7 @@
 namespace pg {
 namespace {
 
-constexpr int kLevels = 15;
+constexpr int kLevels = 18;
 
 std::string LevelFile(int level) {
     char name[64];

@@ -100,6 +100,16 @@ COURSES = [
     ("Splash Ride", "wave through the water, round the blocks",
      [pose(handL=(0.26, 2.12), head=(0.08, 1.87))],
      course(2.2, rows=[(6, (0, 1)), (18, (1, 2))], coins=[(6, 2), (18, 0)], water=[12], finish=25)),
+    ("Slalom", "hands together overhead, weave through three rows",
+     [pose(handL=(0.14, 2.1), handR=(-0.14, 2.1))],
+     course(2.0, rows=[(6, (1, 2)), (16, (0, 1)), (26, (1, 2))], coins=[(6, 0), (11, 1), (16, 2), (21, 1), (26, 0)],
+            finish=31)),
+    ("Lunge Board", "a low wide stance while the board changes lane",
+     [pose(root=(0, -0.18), footL=(0.3, 0), footR=(-0.36, 0), handL=(0.42, 1.7), handR=(-0.42, 1.7), head=(0.06, 1.7))],
+     course(2.0, rows=[(8, (1,))], coins=[(5, 0), (8, 0), (11, 0)], finish=16)),
+    ("River Run", "arms up, two waters and a closing gap",
+     [pose(handL=(0.3, 2.08), handR=(-0.42, 2.0), head=(-0.06, 1.87))],
+     course(2.2, rows=[(8, (0, 1)), (20, (0, 2))], coins=[(8, 2), (14, 1), (20, 1)], water=[5, 14], finish=26)),
 ]
 
 
