@@ -16,6 +16,7 @@
 #include "level/TutorialTrigger.h"
 #include "platform/core/Core.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Screen.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiEventSystem.h"
@@ -290,8 +291,9 @@ void Autoplay::SteerTowardsBestLane() {
 // middle, so a lane is a finger offset of the lane over half the screen width.
 void Autoplay::SlideTo(float lane) {
     InputController* input = InputController::instance;
+    // A mirrored steering has a negative half width: the finger then goes the other way.
     const float half = input->halfScreenWidth;
-    const Vec2 origin(half, 40.0f);
+    const Vec2 origin(static_cast<float>(Screen::width()) * 0.5f, 40.0f);
     if (!fingerDown_) {
         finger_ = origin;
         Pointer(static_cast<int>(PointerEvent::Kind::Down), finger_);
@@ -302,7 +304,7 @@ void Autoplay::SlideTo(float lane) {
     const Vec2 to = origin + Vec2(lane * half, 0.0f);
     // An unhurried finger: a board yanked across lanes throws its rider off.
     const int frames = std::max(
-        kSwipeFrames, static_cast<int>(std::abs(to.x - from.x) / half * kSwipeFramesPerLane));
+        kSwipeFrames, static_cast<int>(std::abs((to.x - from.x) / half) * kSwipeFramesPerLane));
     for (int i = 1; i <= frames; ++i) {
         finger_ = from + (to - from) * (static_cast<float>(i) / static_cast<float>(frames));
         Pointer(static_cast<int>(PointerEvent::Kind::Move), finger_);

@@ -188,7 +188,9 @@ def course_scene(number, title, chars, c):
              {"type": "BoxCollider", "fields": {"size": [1, 1, 1]}},
              {"type": "Rigidbody", "fields": {"isKinematic": True, "useGravity": False}},
              # Steering wakes with the final pose (the play controller turns it on).
-             {"type": "InputController", "enabled": False, "fields": {"playerMovementMode": "Sliding"}},
+             # The camera looks down +z, so world +x is the screen's left: the steering is
+             # mirrored to make a swipe to the right go right on the screen.
+             {"type": "InputController", "enabled": False, "fields": {"playerMovementMode": "Sliding", "sensitivity": [-1, 1]}},
              {"type": "SlidingPlayerMovement", "fields": {"forwardSpeed": 0, "slidingLerpSpeed": 1.2, "yRotationAmount": 0}}]})
     objects.append({"id": "course", "name": "Course", "components": [
         {"type": "TranslatePosition", "enabled": False, "fields": {"translation": [0, 0, -c["speed"]]}}]})
