@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -87,6 +88,7 @@ int App::CheckAssets(EngineDesc desc) {
 }
 
 int App::Main(int argc, char** argv, const std::string& defaultAssets) {
+    const auto launched = std::chrono::steady_clock::now();
     CommandLine::DeclareOption("--scene-file");
     CommandLine::DeclareOption(PublisherSetup::kOption);
     CommandLine cl;
@@ -236,6 +238,7 @@ int App::Main(int argc, char** argv, const std::string& defaultAssets) {
         options.screenshot = cl.Get("--screenshot");
         options.pauseOnFocusLoss = !screenshot;
         options.script = &script;
+        options.launched = launched;
         WindowRunner runner(engine, window);
         status = runner.Run(options);
     } else {
