@@ -8,6 +8,7 @@
 #include "feedback/SoundManager.h"
 #include "feedback/VibrationManager.h"
 #include "flow/GameController.h"
+#include "flow/LevelEndPanel.h"
 #include "flow/SDKManager.h"
 #include "flow/SettingKeys.h"
 #include "platform/anim/Animator.h"
@@ -64,6 +65,7 @@ void PlayManager::Reflect(Reflector<PlayManager>& r) {
     r.Field("skipButtonRetryTime", &PlayManager::skipButtonRetryTime);
     r.Field("finishButton", &PlayManager::finishButton);
     r.Field("maxLevelCompleteWaitTime", &PlayManager::maxLevelCompleteWaitTime);
+    r.Field("endPanel", &PlayManager::endPanel);
     r.Method("StartGame", &PlayManager::StartGame);
     r.Method("FinishPose", &PlayManager::FinishPose);
     r.Method("LevelComplete", &PlayManager::LevelComplete);
@@ -136,7 +138,8 @@ Button* PlayManager::NearestHandle(const Vec2& pointer, PlayerController** owner
         if (!pc) continue;
         for (const PlayerController::Handle& h : pc->allHandles) {
             Button* b = h.button.get();
-            if (!b) continue;
+            // A hidden handle is not there to be picked.
+            if (!b || !b->gameObject()->activeInHierarchy()) continue;
             float d = glm::length(PlayerController::ButtonScreenPoint(h) - pointer);
             if (d < best) {
                 best = d;
@@ -152,6 +155,14 @@ void PlayManager::StartGame() {
     SDKManager::LevelStart();
     gameStarted = true;
     timeSinceSkipShown = 0.0f;
+    RevealHandles();
+}
+
+void PlayManager::RevealHandles() {
+    if (!gameStarted || !handlesReady) return;
+    for (const Ref<PlayerController>& ref : playerControllers) {
+        if (PlayerController* pc = ref.get(); pc && !pc->finishedPose) pc->ShowHandles();
+    }
 }
 
 void PlayManager::FinishPose() {
@@ -206,12 +217,23 @@ void PlayManager::LevelComplete() {
     HideProgress();
     Pulse(VibrationType::Success);
     PlayClip(&SoundManager::levelComplete);
+    const int finished = ScoreManager::level;
+    int stars = 0;
+    int coins = 0;
+    float accuracy = 0.0f;
     {
-        // The finished game's analytics row and the raised level are one commit.
+        // The finished game's analytics row, the raised level and the win's coins are one
+        // commit.
         StoredSettings::Batch batch(Engine::instance->settings());
         SDKManager::LevelComplete();
-        if (ScoreManager* score = ScoreManager::instance) score->LevelComplete();
+        if (ScoreManager* score = ScoreManager::instance) {
+            stars = score->starsEarned;
+            accuracy = score->accuracy;
+            coins = score->AwardWin();
+            score->LevelComplete();
+        }
     }
+    if (LevelEndPanel* panel = endPanel.get()) panel->ShowWin(finished, stars, coins, accuracy);
     StartRoutine(NextLevel());
 }
 
@@ -230,12 +252,17 @@ void PlayManager::PlayerDied() {
     GameOver();
 }
 
+void PlayManager::ObstacleHit() {
+    if (!playerDied && !levelComplete && !gameOver) failReason = "Hit by an obstacle!";
+}
+
 void PlayManager::GameOver() {
     if (gameOver || levelComplete) return;
     gameOver = true;
     CloseSkipOffer();
     if (GameController* gc = GameController::instance) gc->GameOver();
     HideProgress();
+    if (LevelEndPanel* panel = endPanel.get()) panel->ShowFail(failReason);
     PlayClip(&SoundManager::gameOver);
     Pulse(VibrationType::Failure);
     SDKManager::LevelFail();
@@ -293,8 +320,10 @@ Routine PlayManager::LoadLevel() {
 
     co_await WaitUntil{[] { return !FindObjectsOfType<PlayerController>().empty(); }};
     playerControllers.clear();
-    for (PlayerController* pc : FindObjectsOfType<PlayerController>())
+    for (PlayerController* pc : FindObjectsOfType<PlayerController>()) {
         playerControllers.push_back(pc);
+        pc->HideHandles();
+    }
 
     // The characters subscribe to the picture in their first frames.
     for (int i = 0; i < 6; ++i)
@@ -302,6 +331,11 @@ Routine PlayManager::LoadLevel() {
     CapturePoseImage();
     OnLevelLoad.Invoke();
     SaveObjectPositions();
+    // The characters move to their start pose over the next frames.
+    for (int i = 0; i < 2; ++i)
+        co_await EndOfFrame{};
+    handlesReady = true;
+    RevealHandles();
 }
 
 void PlayManager::CapturePoseImage() {

@@ -1,6 +1,7 @@
 #pragma once
 // The play controller of one attempt. Members named here are relied on by the posing
 // characters; extend, do not rename.
+#include <string>
 #include <vector>
 
 #include "platform/core/Core.h"
@@ -11,6 +12,7 @@ class Animator;
 class Button;
 class Camera;
 class Image;
+class LevelEndPanel;
 class PlayerController;
 class Rigidbody;
 class SkipButton;
@@ -42,6 +44,8 @@ public:
     // Once per attempt: a second call (two bodies crossing the finish line) does nothing.
     void LevelComplete();
     void PlayerDied();
+    // An obstacle struck a character: the failure card names it rather than the fall.
+    void ObstacleHit();
     void GameOver();
     void Revive();
 
@@ -60,6 +64,10 @@ public:
     void SaveObjectPositions();
     void RestoreObjectPositions();
     void CapturePoseImage();
+    // Handles show once the game has started and the start pose is set: before that they
+    // would sit on the goal pose and give the answer away.
+    void RevealHandles();
+    bool handlesReady = false;
 
     std::vector<Ref<PlayerController>> playerControllers;
     // Stands in for the camera rig's camera; the main camera when the scene names none.
@@ -88,6 +96,8 @@ public:
     // FinishPose gave the pose to the physical copies; a revive gives it back.
     bool poseHandedOver = false;
     float maxLevelCompleteWaitTime = 5.0f;
+    Ref<LevelEndPanel> endPanel;
+    std::string failReason = "It fell!";
     std::vector<Ref<Rigidbody>> levelObjectRigidbodies;
     std::vector<Vec3> levelObjectPoses;
     std::vector<Quat> levelObjectRots;

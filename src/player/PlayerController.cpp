@@ -379,7 +379,9 @@ void PlayerController::OnTriggerEnter(Collider* other) {
 }
 
 void PlayerController::OnCollisionEnter(const Collision& collision) {
-    if (collision.gameObject && collision.gameObject->CompareTag("Obstacle")) Die();
+    if (!collision.gameObject || !collision.gameObject->CompareTag("Obstacle")) return;
+    if (PlayManager::instance) PlayManager::instance->ObstacleHit();
+    Die();
 }
 
 // ---- Finish ----
