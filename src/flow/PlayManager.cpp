@@ -1,6 +1,7 @@
 #include "flow/PlayManager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "ads/AdManager.h"
@@ -352,6 +353,18 @@ void PlayManager::CapturePoseImage() {
         cam->clearFlags = CameraClearFlags::SolidColor;
         float fov = cam->fieldOfView;
         cam->fieldOfView = 35.0f;
+        // A tight crop on the characters, so a raised knee reads in a small picture.
+        Transform* camT = cam->transform();
+        const Vec3 camPos = camT->position();
+        std::vector<Vec3> points = CharacterPoints();
+        if (!points.empty()) {
+            float share = 0.0f;
+            camT->SetPosition(FramingPosition(points, camT->rotation(), cam->fieldOfView,
+                                              static_cast<float>(w) / static_cast<float>(h),
+                                              &share));
+            Log::Info("pose picture: figure " + std::to_string(std::lround(share * h)) + " of " +
+                      std::to_string(h) + " px");
+        }
 
         auto target = std::make_shared<RenderTexture>(w, h, 24);
         cam->targetTexture = target;
@@ -372,8 +385,47 @@ void PlayManager::CapturePoseImage() {
         cam->cullingMask.value = ~0;
         cam->clearFlags = CameraClearFlags::Skybox;
         cam->fieldOfView = fov;
+        camT->SetPosition(camPos);
     }
     OnPoseImageTaken.Invoke();
+}
+
+std::vector<Vec3> PlayManager::CharacterPoints() const {
+    std::vector<Vec3> points;
+    for (const Ref<PlayerController>& ref : playerControllers) {
+        PlayerController* pc = ref.get();
+        if (!pc) continue;
+        for (const Ref<Transform>* bone :
+             {&pc->headBone, &pc->hipBone, &pc->footL, &pc->footR, &pc->handL, &pc->handR}) {
+            if (Transform* t = bone->get()) points.push_back(t->position());
+        }
+    }
+    return points;
+}
+
+Vec3 PlayManager::FramingPosition(const std::vector<Vec3>& points, const Quat& rotation,
+                                  float fovDegrees, float aspect, float* figureShare) {
+    const Vec3 right = rotation * Vec3(1, 0, 0);
+    const Vec3 up = rotation * Vec3(0, 1, 0);
+    const Vec3 forward = rotation * Vec3(0, 0, 1);
+    Vec3 lo(1e9f), hi(-1e9f);
+    for (const Vec3& p : points) {
+        const Vec3 local(glm::dot(p, right), glm::dot(p, up), glm::dot(p, forward));
+        lo = glm::min(lo, local);
+        hi = glm::max(hi, local);
+    }
+    // Bones are joint centres: the head, hands and feet reach past them.
+    constexpr float kBody = 0.2f;
+    lo -= Vec3(kBody, kBody, 0.0f);
+    hi += Vec3(kBody, kBody, 0.0f);
+    const Vec3 mid = (lo + hi) * 0.5f;
+    const float figureHalf = std::max((hi.y - lo.y) * 0.5f, (hi.x - lo.x) * 0.5f / aspect);
+    constexpr float kFill = 0.88f;
+    const float halfHeight = figureHalf / kFill;
+    const float distance = halfHeight / std::tan(glm::radians(fovDegrees) * 0.5f);
+    if (figureShare) *figureShare = (hi.y - lo.y) * 0.5f / halfHeight;
+    // Measured from the nearest depth, so nothing of the figure is behind the camera.
+    return right * mid.x + up * mid.y + forward * (lo.z - distance);
 }
 
 void PlayManager::SaveObjectPositions() {

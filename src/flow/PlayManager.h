@@ -64,6 +64,10 @@ public:
     void SaveObjectPositions();
     void RestoreObjectPositions();
     void CapturePoseImage();
+    // Where the picture's camera stands so the characters' points fill most of its height,
+    // keeping its rotation; `figureShare` gets the part of the height they take.
+    static Vec3 FramingPosition(const std::vector<Vec3>& points, const Quat& rotation,
+                                float fovDegrees, float aspect, float* figureShare);
     // Handles show once the game has started and the start pose is set: before that they
     // would sit on the goal pose and give the answer away.
     void RevealHandles();
@@ -104,6 +108,8 @@ public:
 
 private:
     bool CanShowSkipButton();
+    // The characters' head, hip, hands and feet in world space.
+    std::vector<Vec3> CharacterPoints() const;
     void CloseSkipOffer();
     void PickHandle();
     Routine LoadLevel();

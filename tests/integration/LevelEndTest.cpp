@@ -3,7 +3,9 @@
 #include "flow/FirstDragHint.h"
 #include "flow/LevelEndPanel.h"
 #include "integration/FlowFixture.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "player/PlayerController.h"
@@ -184,6 +186,47 @@ TEST_F(FirstDragHintTest, TheFirstLevelShowsTheStrokeAfterPlayUntilTheFirstDrag)
     pc->selectedHandle = -1;
     RunFrames(5);
     EXPECT_FALSE(Shown()) << "gone for good once the player has dragged";
+}
+
+TEST_F(LevelEndTest, HandlesStayHiddenThroughTheCaptureAndTheStartScreenUntilPlay) {
+    StartSecondRun(2);
+    auto anyShown = [] {
+        for (PlayerController* pc : FindObjectsOfType<PlayerController>(true))
+            if (pc->canvas && pc->canvas->gameObject()->activeInHierarchy()) return true;
+        return false;
+    };
+    bool captured = false;
+    PlayManager::instance->OnPoseImageTaken.AddCallback([&] { captured = true; });
+    for (int i = 0; i < 60; ++i) {
+        RunFrames(1);
+        EXPECT_FALSE(anyShown()) << "frame " << i;
+    }
+    EXPECT_TRUE(captured);
+    ASSERT_FALSE(FindObjectsOfType<PlayerController>().empty());
+    GameController::instance->Play();
+    EXPECT_TRUE(anyShown());
+}
+
+TEST_F(LevelEndTest, LimbsWithinToleranceAreMarkedAndTheOthersNot) {
+    PlayLevel(1);
+    RunFrames(10);
+    PlayerController* pc = PlayManager::instance->playerControllers[0].get();
+    auto ring = [pc](const Ref<Transform>& part) -> Image* {
+        for (const PlayerController::Handle& h : pc->handles)
+            if (h.bodyPart == part && h.button) return h.button->GetComponent<Image>();
+        return nullptr;
+    };
+    ASSERT_TRUE(ring(pc->handL) && ring(pc->handR));
+    pc->handLInaccuracy = pc->limbTolerance * 0.5f;
+    pc->handRInaccuracy = pc->limbTolerance * 2.0f;
+    pc->MarkLimbs();
+    EXPECT_EQ(ring(pc->handL)->color, pc->matchedHandleColor);
+    EXPECT_EQ(ring(pc->handR)->color, pc->normalHandleColor);
+    // The handle being dragged keeps its drag colour.
+    pc->SelectHandle(ring(pc->handR)->GetComponent<Button>());
+    pc->handRInaccuracy = 0.0f;
+    pc->MarkLimbs();
+    EXPECT_EQ(ring(pc->handR)->color, pc->selectedHandleColor);
 }
 
 TEST_F(FirstDragHintTest, LaterLevelsShowNoHint) {
