@@ -24,6 +24,7 @@
 #include "player/PlayerController.h"
 #include "progress/ProgressManager.h"
 #include "progress/ScoreManager.h"
+#include "progress/UpgradeManager.h"
 
 namespace pg {
 
@@ -57,6 +58,8 @@ void PlayManager::Reflect(Reflector<PlayManager>& r) {
     r.Field("skipButton", &PlayManager::skipButton);
     r.Field("_progressCurve", &PlayManager::_progressCurve);
     r.Field("poseImage", &PlayManager::poseImage);
+    r.Field("poseFrame", &PlayManager::poseFrame);
+    r.Field("pairPoseFramePosition", &PlayManager::pairPoseFramePosition);
     r.Field("levelLoadingMode", &PlayManager::levelLoadingMode);
     r.Field("firstRepeatableLevel", &PlayManager::firstRepeatableLevel);
     r.Field("nextLevelTimeDelay", &PlayManager::nextLevelTimeDelay);
@@ -189,7 +192,8 @@ Routine PlayManager::WaitForLevelComplete() {
     waitingForLevelComplete = true;
     constexpr float angularThreshold = 0.05f;
     constexpr float linearThreshold = 0.2f;
-    co_await WaitForSeconds{1.5f};
+    co_await WaitForSeconds{UpgradeManager::SettleWaitSeconds(
+        UpgradeManager::StoredLevel(UpgradeManager::UpgradeName::Speed))};
     std::vector<Ref<PlayerController>> characters = playerControllers;
     for (const Ref<PlayerController>& ref : characters) {
         co_await WaitUntil{[this, ref] {
@@ -329,6 +333,8 @@ Routine PlayManager::LoadLevel() {
     // The characters subscribe to the picture in their first frames.
     for (int i = 0; i < 6; ++i)
         co_await EndOfFrame{};
+    if (RectTransform* frame = poseFrame.get(); frame && playerControllers.size() > 1)
+        frame->anchoredPosition = pairPoseFramePosition;
     CapturePoseImage();
     OnLevelLoad.Invoke();
     SaveObjectPositions();

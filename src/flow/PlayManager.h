@@ -14,6 +14,7 @@ class Camera;
 class Image;
 class LevelEndPanel;
 class PlayerController;
+class RectTransform;
 class Rigidbody;
 class SkipButton;
 
@@ -81,6 +82,9 @@ public:
     Ref<SkipButton> skipButton;
     AnimationCurve _progressCurve;
     Ref<Image> poseImage;
+    // The picture's frame; with two characters it moves between them, where it hides neither.
+    Ref<RectTransform> poseFrame;
+    Vec2 pairPoseFramePosition{-540.0f, -580.0f};
     LevelLoadingMode levelLoadingMode = LevelLoadingMode::DoNotLoad;
     int firstRepeatableLevel = 2;
     int levelSceneIndex = 0;

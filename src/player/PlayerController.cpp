@@ -24,6 +24,7 @@
 #include "player/JointLocker.h"
 #include "player/Ragdoll.h"
 #include "progress/ScoreManager.h"
+#include "progress/UpgradeManager.h"
 
 namespace pg {
 
@@ -141,6 +142,8 @@ void PlayerController::Reflect(Reflector<PlayerController>& r) {
 
 void PlayerController::Awake() {
     mainCamera = Camera::main();
+    balanceMargin = UpgradeManager::BalanceMarginDegrees(
+        UpgradeManager::StoredLevel(UpgradeManager::UpgradeName::Strength));
     ragdoll = GetComponentInChildren<pg::Ragdoll>();
     canvas = GetComponentInChildren<Canvas>();
     hipRB = hipBone ? hipBone->gameObject()->GetComponent<Rigidbody>() : nullptr;
@@ -558,7 +561,7 @@ void PlayerController::PoseCheck() {
     }
     float angle = math::Angle(initial_hipRotation, now);
     // A body whose pose is no longer a number has certainly not kept its balance.
-    if (!std::isfinite(angle) || angle > 20.0f) Die();
+    if (!std::isfinite(angle) || angle > balanceMargin) Die();
 }
 
 void PlayerController::Die() {

@@ -229,6 +229,15 @@ TEST_F(LevelEndTest, LimbsWithinToleranceAreMarkedAndTheOthersNot) {
     EXPECT_EQ(ring(pc->handR)->color, pc->selectedHandleColor);
 }
 
+TEST_F(LevelEndTest, BoughtStrengthWidensTheBalanceOfEveryCharacter) {
+    settings().SetInt("Strength", 3);
+    PlayLevel(12);
+    RunFrames(10);
+    ASSERT_EQ(PlayManager::instance->playerControllers.size(), 2u);
+    for (const Ref<PlayerController>& pc : PlayManager::instance->playerControllers)
+        EXPECT_FLOAT_EQ(pc->balanceMargin, 23.0f);
+}
+
 TEST_F(FirstDragHintTest, LaterLevelsShowNoHint) {
     PlayLevel(2);
     RunFrames(10);
