@@ -142,8 +142,6 @@ void PlayerController::Reflect(Reflector<PlayerController>& r) {
 
 void PlayerController::Awake() {
     mainCamera = Camera::main();
-    balanceMargin = UpgradeManager::BalanceMarginDegrees(
-        UpgradeManager::StoredLevel(UpgradeManager::UpgradeName::Strength));
     ragdoll = GetComponentInChildren<pg::Ragdoll>();
     canvas = GetComponentInChildren<Canvas>();
     hipRB = hipBone ? hipBone->gameObject()->GetComponent<Rigidbody>() : nullptr;
@@ -561,7 +559,12 @@ void PlayerController::PoseCheck() {
     }
     float angle = math::Angle(initial_hipRotation, now);
     // A body whose pose is no longer a number has certainly not kept its balance.
-    if (!std::isfinite(angle) || angle > balanceMargin) Die();
+    if (!std::isfinite(angle) || angle > BalanceMargin()) Die();
+}
+
+float PlayerController::BalanceMargin() {
+    return UpgradeManager::BalanceMarginDegrees(
+        UpgradeManager::StoredLevel(UpgradeManager::UpgradeName::Strength));
 }
 
 void PlayerController::Die() {

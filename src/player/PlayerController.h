@@ -86,6 +86,8 @@ public:
     void AddCharacterJoints();
     void PoseCheck();
     void Die();
+    // The hip tilt, in degrees, past which the balance is lost; bought Strength widens it.
+    static float BalanceMargin();
     void GoLimp();
     void AdjustJointLockers(GameObject* from, GameObject* to);
     void Revive();
@@ -130,8 +132,6 @@ public:
     Color normalHandleColor = Color::White();
     Color matchedHandleColor{0.25f, 0.85f, 0.35f, 0.9f};
     float limbTolerance = 0.15f;
-    // The hip tilt, in degrees, past which the balance is lost; the Strength upgrade widens it.
-    float balanceMargin = 20.0f;
     static inline const Vec3 mobileScreenPosOffset{0.0f, 100.0f, 0.0f};
     bool finishedPose = false;
     // The start pose's total distance from the goal (at least 1), fixed when posing starts.

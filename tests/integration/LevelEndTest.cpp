@@ -229,13 +229,19 @@ TEST_F(LevelEndTest, LimbsWithinToleranceAreMarkedAndTheOthersNot) {
     EXPECT_EQ(ring(pc->handR)->color, pc->selectedHandleColor);
 }
 
-TEST_F(LevelEndTest, BoughtStrengthWidensTheBalanceOfEveryCharacter) {
+TEST_F(LevelEndTest, BoughtStrengthWidensTheBalanceAndSpeedShortensTheWait) {
     settings().SetInt("Strength", 3);
-    PlayLevel(12);
+    settings().SetInt("Speed", 2);
+    EXPECT_FLOAT_EQ(PlayerController::BalanceMargin(), 23.0f);
+    PlayLevel(1);
     RunFrames(10);
-    ASSERT_EQ(PlayManager::instance->playerControllers.size(), 2u);
-    for (const Ref<PlayerController>& pc : PlayManager::instance->playerControllers)
-        EXPECT_FLOAT_EQ(pc->balanceMargin, 23.0f);
+    // A finished pose that holds is won after the shortened wait and the settling.
+    PlayManager::balancing = true;
+    ScoreManager::instance->finishButton = true;
+    PlayManager::instance->FinishPose();
+    const int frames = RunUntil([] { return PlayManager::instance->levelComplete; }, 600);
+    EXPECT_GT(frames, 0);
+    EXPECT_GE(frames, static_cast<int>(1.3f * 60.0f) - 1);
 }
 
 TEST_F(FirstDragHintTest, LaterLevelsShowNoHint) {
