@@ -60,6 +60,7 @@ void PlayManager::Reflect(Reflector<PlayManager>& r) {
     r.Field("poseImage", &PlayManager::poseImage);
     r.Field("poseFrame", &PlayManager::poseFrame);
     r.Field("pairPoseFramePosition", &PlayManager::pairPoseFramePosition);
+    r.Field("pairHandleColor", &PlayManager::pairHandleColor);
     r.Field("levelLoadingMode", &PlayManager::levelLoadingMode);
     r.Field("firstRepeatableLevel", &PlayManager::firstRepeatableLevel);
     r.Field("nextLevelTimeDelay", &PlayManager::nextLevelTimeDelay);
@@ -335,6 +336,7 @@ Routine PlayManager::LoadLevel() {
         co_await EndOfFrame{};
     if (RectTransform* frame = poseFrame.get(); frame && playerControllers.size() > 1)
         frame->anchoredPosition = pairPoseFramePosition;
+    TintPairHandles();
     CapturePoseImage();
     OnLevelLoad.Invoke();
     SaveObjectPositions();
@@ -394,6 +396,20 @@ void PlayManager::CapturePoseImage() {
         camT->SetPosition(camPos);
     }
     OnPoseImageTaken.Invoke();
+}
+
+void PlayManager::TintPairHandles() {
+    if (playerControllers.size() < 2) return;
+    PlayerController* second = playerControllers[1].get();
+    if (!second) return;
+    for (const PlayerController::Handle& h : second->allHandles) {
+        Button* b = h.button.get();
+        if (!b) continue;
+        // The ring is the button's own image and shows the limb marks; the dot inside is
+        // what tells the characters apart.
+        for (Image* dot : b->GetComponentsInChildren<Image>(true))
+            if (dot->gameObject() != b->gameObject()) dot->color = pairHandleColor;
+    }
 }
 
 std::vector<Vec3> PlayManager::CharacterPoints() const {

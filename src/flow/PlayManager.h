@@ -85,6 +85,8 @@ public:
     // The picture's frame; with two characters it moves between them, where it hides neither.
     Ref<RectTransform> poseFrame;
     Vec2 pairPoseFramePosition{-540.0f, -580.0f};
+    // The dots on the second character's handles, so a pair's handles tell apart.
+    Color pairHandleColor{1.0f, 0.62f, 0.1f, 1.0f};
     LevelLoadingMode levelLoadingMode = LevelLoadingMode::DoNotLoad;
     int firstRepeatableLevel = 2;
     int levelSceneIndex = 0;
@@ -114,6 +116,7 @@ private:
     bool CanShowSkipButton();
     // The characters' head, hip, hands and feet in world space.
     std::vector<Vec3> CharacterPoints() const;
+    void TintPairHandles();
     void CloseSkipOffer();
     void PickHandle();
     Routine LoadLevel();

@@ -244,6 +244,21 @@ TEST_F(LevelEndTest, BoughtStrengthWidensTheBalanceAndSpeedShortensTheWait) {
     EXPECT_GE(frames, static_cast<int>(1.3f * 60.0f) - 1);
 }
 
+TEST_F(LevelEndTest, APairsHandleDotsTellTheCharactersApart) {
+    PlayLevel(12);
+    RunFrames(10);
+    auto& pcs = PlayManager::instance->playerControllers;
+    ASSERT_EQ(pcs.size(), 2u);
+    auto dot = [](PlayerController* pc) {
+        Button* b = pc->handles.at(0).button.get();
+        for (Image* i : b->GetComponentsInChildren<Image>())
+            if (i->gameObject() != b->gameObject()) return i->color;
+        return Color::White();
+    };
+    EXPECT_NE(dot(pcs[0].get()), dot(pcs[1].get()));
+    EXPECT_EQ(dot(pcs[1].get()), PlayManager::instance->pairHandleColor);
+}
+
 TEST_F(FirstDragHintTest, LaterLevelsShowNoHint) {
     PlayLevel(2);
     RunFrames(10);
