@@ -402,11 +402,12 @@ void PlayManager::TintPairHandles() {
     if (playerControllers.size() < 2) return;
     PlayerController* second = playerControllers[1].get();
     if (!second) return;
-    for (const PlayerController::Handle& h : second->allHandles) {
+    for (const PlayerController::Handle& h : second->handles) {
         Button* b = h.button.get();
         if (!b) continue;
-        // The ring is the button's own image and shows the limb marks; the dot inside is
-        // what tells the characters apart.
+        // Limb handles only: the root keeps its own colour. The ring shows the limb marks;
+        // the dot inside
+        // tells the characters apart.
         for (Image* dot : b->GetComponentsInChildren<Image>(true))
             if (dot->gameObject() != b->gameObject()) dot->color = pairHandleColor;
     }
