@@ -406,8 +406,7 @@ void PlayManager::TintPairHandles() {
         Button* b = h.button.get();
         if (!b) continue;
         // Limb handles only: the root keeps its own colour. The ring shows the limb marks;
-        // the dot inside
-        // tells the characters apart.
+        // the dot inside tells the characters apart.
         for (Image* dot : b->GetComponentsInChildren<Image>(true))
             if (dot->gameObject() != b->gameObject()) dot->color = pairHandleColor;
     }
