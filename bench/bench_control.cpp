@@ -34,7 +34,9 @@ Rig BuildRig() {
     GameObject* first = nullptr;
     for (int i = 0; i < kBodies; ++i) {
         GameObject* go = GameObject::Create("body" + std::to_string(i));
-        go->transform()->SetPosition({static_cast<float>(i % 10) * 2.0f, 0.5f, (i / 10) * 2.0f});
+        const int column = i % 10, row = i / 10;
+        go->transform()->SetPosition(
+            {static_cast<float>(column) * 2.0f, 0.5f, static_cast<float>(row) * 2.0f});
         auto* rb = go->AddComponent<Rigidbody>();
         rb->SetUseGravity(false);
         rb->SetConstraints(RigidbodyConstraints::FreezeRotation);

@@ -1,7 +1,14 @@
 // One physics step of standing ragdolls on a floor (2 and 20): through our layer (components,
-// transforms, contact events) and two in bare Bullet with the same bodies, constraints and
-// solver. "fallen" counts the characters whose hips dropped 5 cm or tilted: a cheap step
-// that lets them fall measures a different world.
+// transforms, contact events), and in bare Bullet with the same bodies, with our joints or
+// cone-twist ones at a range of passes, or as articulations (btMultiBody). "fallen" counts the
+// characters whose hips dropped 5 cm or tilted: a cheap step that lets them fall measures a
+// different world.
+#include <BulletDynamics/Featherstone/btMultiBody.h>
+#include <BulletDynamics/Featherstone/btMultiBodyConstraintSolver.h>
+#include <BulletDynamics/Featherstone/btMultiBodyDynamicsWorld.h>
+#include <BulletDynamics/Featherstone/btMultiBodyLinkCollider.h>
+#include <BulletDynamics/Featherstone/btMultiBodySphericalJointLimit.h>
+#include <BulletDynamics/Featherstone/btMultiBodySphericalJointMotor.h>
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -72,20 +79,26 @@ std::unique_ptr<btCollisionShape> Primitive(const ShapeDesc& d, float& volume) {
     return std::make_unique<btCapsuleShape>(d.radius, cylinder);
 }
 
+// The joints a bare world can be built with, to weigh them against each other.
+enum class BareJoint { SixDof, ConeTwist };
+
 struct BareWorld {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     JointSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    BareJoint kind = BareJoint::SixDof;
+    std::vector<btRigidBody*> hips;
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     std::vector<std::unique_ptr<btRigidBody>> bodies;
     std::vector<std::unique_ptr<btTypedConstraint>> joints;
 
-    BareWorld() {
+    explicit BareWorld(BareJoint joint = BareJoint::SixDof,
+                       int passes = PhysicsWorld::kDefaultSolverIterations)
+        : kind(joint) {
         world.setGravity(btVector3(0, -9.81f, 0));
-        // The passes our layer runs, so the two measure the same solve.
-        world.getSolverInfo().m_numIterations = PhysicsWorld::kDefaultSolverIterations;
+        world.getSolverInfo().m_numIterations = passes;
         auto floorShape = std::make_unique<btBoxShape>(btVector3(20, 0.5f, 20));
         btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, floorShape.get());
         auto floor = std::make_unique<btRigidBody>(info);
@@ -144,6 +157,7 @@ struct BareWorld {
 
             if (p.parent < 0) {
                 made.back()->setAngularFactor(btVector3(0, 0, 0));  // hips rotation frozen
+                hips.push_back(made.back());
                 continue;
             }
             Vec3 x = glm::normalize(rot * p.axis);
@@ -153,9 +167,20 @@ struct BareWorld {
                                  Bt(origin));
             btRigidBody* a = made[p.parent];
             btRigidBody* b = made.back();
-            auto joint = std::make_unique<btGeneric6DofSpring2Constraint>(
-                *a, *b, a->getCenterOfMassTransform().inverse() * frame_ws,
-                b->getCenterOfMassTransform().inverse() * frame_ws, RO_XZY);
+            btTransform frameA = a->getCenterOfMassTransform().inverse() * frame_ws;
+            btTransform frameB = b->getCenterOfMassTransform().inverse() * frame_ws;
+            if (kind == BareJoint::ConeTwist) {
+                // Twist is symmetric here, so the wider end of ours is taken for both.
+                float r = math::kDeg2Rad;
+                float twist = std::max(std::abs(p.lowTwist), std::abs(p.highTwist)) * r;
+                auto cone = std::make_unique<btConeTwistConstraint>(*a, *b, frameA, frameB);
+                cone->setLimit(p.swing2 * r, p.swing1 * r, twist);
+                world.addConstraint(cone.get(), true);
+                joints.push_back(std::move(cone));
+                continue;
+            }
+            auto joint =
+                std::make_unique<btGeneric6DofSpring2Constraint>(*a, *b, frameA, frameB, RO_XZY);
             float r = math::kDeg2Rad;
             joint->setLinearLowerLimit(btVector3(0, 0, 0));
             joint->setLinearUpperLimit(btVector3(0, 0, 0));
@@ -169,16 +194,176 @@ struct BareWorld {
     }
 };
 
+// Args: joint kind (BareJoint), solver passes, characters.
 void BareBulletStep(benchmark::State& state) {
-    BareWorld w;
-    for (int i = 0; i < 2; ++i)
-        w.AddRagdoll(recipe::BalancedRagdoll(), Place(i, 2));
+    BareWorld w(static_cast<BareJoint>(state.range(0)), static_cast<int>(state.range(1)));
+    const int count = static_cast<int>(state.range(2));
+    for (int i = 0; i < count; ++i)
+        w.AddRagdoll(recipe::BalancedRagdoll(), Place(i, count));
+    const float standingY = w.hips[0]->getCenterOfMassPosition().y();
     for (int i = 0; i < 50; ++i)
         w.world.stepSimulation(kDt, 0);
     for (auto _ : state)
         w.world.stepSimulation(kDt, 0);
+    int fallen = 0;
+    for (btRigidBody* h : w.hips)
+        fallen += standingY - h->getCenterOfMassPosition().y() > 0.05f;
+    state.counters["fallen"] = fallen;
 }
-BENCHMARK(BareBulletStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BareBulletStep)
+    ->ArgNames({"joint", "passes", "n"})
+    ->ArgsProduct({{0}, {1, 10, 20}, {2, 20}})
+    ->ArgsProduct({{1}, {5, 10, 20}, {2, 20}})
+    ->Unit(benchmark::kMicrosecond);
+
+// --- the same characters as reduced-coordinate articulations -----------------------------
+
+// Each character is one btMultiBody: spherical joints whose limits and motors hold the built
+// pose. Bullet's multibody cannot freeze a base's rotation, so the hips get an inertia large
+// enough that the step leaves them as they are.
+struct ArticulatedWorld {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btMultiBodyConstraintSolver solver;
+    btMultiBodyDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::unique_ptr<btRigidBody> floor;
+    std::vector<std::unique_ptr<btMultiBody>> characters;
+    std::vector<std::unique_ptr<btMultiBodyLinkCollider>> colliders;
+    std::vector<std::unique_ptr<btMultiBodyConstraint>> constraints;
+
+    bool motors = true;
+
+    ArticulatedWorld(int passes, bool withMotors) : motors(withMotors) {
+        world.setGravity(btVector3(0, -9.81f, 0));
+        world.getSolverInfo().m_numIterations = passes;
+        auto floorShape = std::make_unique<btBoxShape>(btVector3(20, 0.5f, 20));
+        btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, floorShape.get());
+        floor = std::make_unique<btRigidBody>(info);
+        floor->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
+        world.addRigidBody(floor.get());
+        shapes.push_back(std::move(floorShape));
+    }
+    ~ArticulatedWorld() {
+        for (auto& c : constraints)
+            world.removeMultiBodyConstraint(c.get());
+        for (auto& c : colliders)
+            world.removeCollisionObject(c.get());
+        for (auto& m : characters)
+            world.removeMultiBody(m.get());
+        world.removeRigidBody(floor.get());
+    }
+
+    btCollisionShape* PartShape(const recipe::RagdollPart& p, Vec3& com_ls) {
+        float v0 = 0, v1 = 0;
+        auto main = Primitive(p.shape, v0);
+        com_ls = p.shape.center;
+        btCollisionShape* shape = main.get();
+        if (p.hasFoot) {
+            auto foot = Primitive(p.foot, v1);
+            Vec3 footCenter = p.footPosition + p.foot.center;
+            com_ls = (p.shape.center * v0 + footCenter * v1) / (v0 + v1);
+            auto compound = std::make_unique<btCompoundShape>();
+            compound->addChildShape(
+                btTransform(btQuaternion::getIdentity(), Bt(p.shape.center - com_ls)), main.get());
+            compound->addChildShape(
+                btTransform(btQuaternion::getIdentity(), Bt(footCenter - com_ls)), foot.get());
+            shape = compound.get();
+            shapes.push_back(std::move(foot));
+            shapes.push_back(std::move(compound));
+        }
+        shapes.push_back(std::move(main));
+        return shape;
+    }
+
+    void AddRagdoll(const recipe::RagdollSettings& s, const Vec3& at) {
+        const int links = static_cast<int>(s.parts.size()) - 1;
+        std::vector<Quat> rot;
+        std::vector<Vec3> origin, com;
+        std::vector<btCollisionShape*> partShapes;
+        std::vector<Mat4> world_ws;
+        for (const recipe::RagdollPart& p : s.parts) {
+            Mat4 parent = p.parent < 0 ? glm::translate(Mat4(1.0f), at) : world_ws[p.parent];
+            world_ws.push_back(parent *
+                               math::TRS(p.localPosition, math::FromEuler(p.localEuler), Vec3(1)));
+            rot.push_back(glm::quat_cast(Mat3(world_ws.back())));
+            origin.push_back(Vec3(world_ws.back()[3]));
+            Vec3 com_ls;
+            partShapes.push_back(PartShape(p, com_ls));
+            com.push_back(origin.back() + rot.back() * com_ls);
+        }
+        const recipe::RagdollPart& hips = s.parts[0];
+        auto mb = std::make_unique<btMultiBody>(links, hips.mass, btVector3(1e6f, 1e6f, 1e6f),
+                                                false, false);
+        mb->setBaseWorldTransform(btTransform(Bt(rot[0]), Bt(com[0])));
+        for (int i = 1; i <= links; ++i) {
+            const recipe::RagdollPart& p = s.parts[i];
+            const int parent = p.parent;
+            btVector3 inertia;
+            partShapes[i]->calculateLocalInertia(p.mass, inertia);
+            Quat parentToThis = glm::inverse(rot[i]) * rot[parent];
+            Vec3 pivotInParent = glm::inverse(rot[parent]) * (origin[i] - com[parent]);
+            Vec3 comInThis = glm::inverse(rot[i]) * (com[i] - origin[i]);
+            mb->setupSpherical(i - 1, p.mass, inertia, parent - 1, Bt(parentToThis),
+                               Bt(pivotInParent), Bt(comInThis), true);
+        }
+        mb->finalizeMultiDof();
+        mb->setLinearDamping(0);
+        mb->setAngularDamping(0.05f);
+        world.addMultiBody(mb.get());
+        for (int i = 0; i <= links; ++i) {
+            auto col = std::make_unique<btMultiBodyLinkCollider>(mb.get(), i - 1);
+            col->setCollisionShape(partShapes[i]);
+            col->setWorldTransform(btTransform(Bt(rot[i]), Bt(com[i])));
+            world.addCollisionObject(col.get(), btBroadphaseProxy::DefaultFilter,
+                                     btBroadphaseProxy::AllFilter);
+            if (i == 0)
+                mb->setBaseCollider(col.get());
+            else
+                mb->getLink(i - 1).m_collider = col.get();
+            colliders.push_back(std::move(col));
+        }
+        float r = math::kDeg2Rad;
+        for (int i = 1; i <= links; ++i) {
+            const recipe::RagdollPart& p = s.parts[i];
+            float twist = std::max(std::abs(p.lowTwist), std::abs(p.highTwist)) * r;
+            auto limit = std::make_unique<btMultiBodySphericalJointLimit>(
+                mb.get(), i - 1, std::max(p.swing1 * r, 1e-3f), std::max(p.swing2 * r, 1e-3f),
+                std::max(twist, 1e-3f), 100.0f);
+            world.addMultiBodyConstraint(limit.get());
+            constraints.push_back(std::move(limit));
+            if (!motors) continue;
+            auto motor = std::make_unique<btMultiBodySphericalJointMotor>(mb.get(), i - 1, 50.0f);
+            motor->setPositionTarget(btQuaternion::getIdentity(), 0.3f);
+            motor->setVelocityTarget(btVector3(0, 0, 0), 1.0f);
+            world.addMultiBodyConstraint(motor.get());
+            constraints.push_back(std::move(motor));
+        }
+        characters.push_back(std::move(mb));
+    }
+};
+
+// Args: solver passes, characters, motors (0: limits alone).
+void ArticulatedStep(benchmark::State& state) {
+    ArticulatedWorld w(static_cast<int>(state.range(0)), state.range(2) != 0);
+    const int count = static_cast<int>(state.range(1));
+    for (int i = 0; i < count; ++i)
+        w.AddRagdoll(recipe::BalancedRagdoll(), Place(i, count));
+    const float standingY = w.characters[0]->getBasePos().y();
+    for (int i = 0; i < 50; ++i)
+        w.world.stepSimulation(kDt, 0);
+    for (auto _ : state)
+        w.world.stepSimulation(kDt, 0);
+    int fallen = 0;
+    for (auto& m : w.characters)
+        fallen += standingY - m->getBasePos().y() > 0.05f;
+    state.counters["fallen"] = fallen;
+}
+BENCHMARK(ArticulatedStep)
+    ->ArgNames({"passes", "n", "motors"})
+    ->ArgsProduct({{5, 10, 20}, {2, 20}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the game and the tests need. Idempotent.
+# Installs every Debian package the build, the game and the tests need, and any further
+# packages named as arguments (the web build's). Idempotent.
 set -euo pipefail
 
 packages=(
@@ -8,6 +9,7 @@ packages=(
   libbullet-dev libglm-dev nlohmann-json3-dev libstb-dev libfreetype-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth glslang-tools
+  "$@"
 )
 
 missing=()

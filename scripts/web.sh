@@ -17,17 +17,7 @@ source "$root/scripts/web_env.sh"
 # The compiler, the browser for the test, the tools that unpack and amalgamate the libraries'
 # sources.
 packages=(emscripten chromium dpkg-dev tcl xz-utils ninja-build cmake)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  echo "web: installing ${missing[*]}"
-  $sudo apt-get update -q
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+"$root/scripts/setup.sh" "${packages[@]}"
 
 prefix="$("$root/scripts/web_libs.sh")"
 if [ ! -f "$build/CMakeCache.txt" ] || ! grep -q "POSEGAME_WEB_PREFIX:PATH=$prefix\$" "$build/CMakeCache.txt"; then

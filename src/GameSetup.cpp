@@ -116,6 +116,7 @@ void GameSetup::RegisterCommandLine() {
     App::AddSetupHook(ChooseSystem);
     App::AddSetupHook(PoseTool);
     App::AddSetupHook(RunAutoplay);
+    App::KeepDataInMemoryWith("--autoplay");
 }
 
 }  // namespace pg

@@ -1,10 +1,12 @@
 #include "flow/FlowTypes.h"
 
 #include "flow/ABTestManager.h"
+#include "flow/FirstDragHint.h"
 #include "flow/GameController.h"
 #include "flow/GameControllerRelay.h"
 #include "flow/GameOverCanvas.h"
 #include "flow/InitializationManager.h"
+#include "flow/LevelEndPanel.h"
 #include "flow/PlayManager.h"
 #include "flow/SDKManager.h"
 #include "platform/core/Reflector.h"
@@ -19,6 +21,8 @@ void RegisterFlowTypes() {
     RegisterType<GameController>();
     RegisterType<GameControllerRelay>();
     RegisterType<GameOverCanvas>();
+    RegisterType<LevelEndPanel>();
+    RegisterType<FirstDragHint>();
 }
 
 }  // namespace pg

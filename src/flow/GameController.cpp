@@ -30,6 +30,7 @@ void GameController::Reflect(Reflector<GameController>& r) {
     r.Field("gameCanvas", &GameController::gameCanvas);
     r.Field("startCanvas", &GameController::startCanvas);
     r.Field("storageNotice", &GameController::storageNotice);
+    r.Field("levelText", &GameController::levelText);
     r.Field("OnGameSceneLoaded", &GameController::OnGameSceneLoaded);
     r.Method("Play", &GameController::Play);
     r.Method("GameOver", &GameController::GameOver);
@@ -58,6 +59,7 @@ void GameController::Awake() {
     if (GameObject* start = startCanvas.get()) start->SetActive(true);
     links = OutboundLinks::Load(Engine::instance->assetsRoot());
     ShowStorageNotice();
+    if (Text* t = levelText.get()) t->text = "Level " + std::to_string(ScoreManager::StoredLevel());
 }
 
 void GameController::ShowStorageNotice() {

@@ -8,6 +8,7 @@
 namespace pg {
 
 class Button;
+class Text;
 
 // The shell of the game scene: start screen, in-game interface, settings, the reloads of the
 // game scene with their adverts, the skip and revive flows, and the outbound links. A fresh
@@ -53,6 +54,8 @@ public:
     Ref<GameObject> settingsCanvas;
     // Shown on the start screen, with the store's notice, when progress is not being saved.
     Ref<GameObject> storageNotice;
+    // The start screen's "Level N": a player sees where a tap will take them.
+    Ref<Text> levelText;
     static bool soundOn;
     static bool isIphone;
     static bool vibrateOn;

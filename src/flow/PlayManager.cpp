@@ -1,6 +1,7 @@
 #include "flow/PlayManager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "ads/AdManager.h"
@@ -11,6 +12,7 @@
 #include "feedback/SoundManager.h"
 #include "feedback/VibrationManager.h"
 #include "flow/GameController.h"
+#include "flow/LevelEndPanel.h"
 #include "flow/SDKManager.h"
 #include "flow/SettingKeys.h"
 #include "platform/anim/Animator.h"
@@ -25,6 +27,7 @@
 #include "player/PlayerController.h"
 #include "progress/ProgressManager.h"
 #include "progress/ScoreManager.h"
+#include "progress/UpgradeManager.h"
 
 namespace pg {
 
@@ -58,6 +61,9 @@ void PlayManager::Reflect(Reflector<PlayManager>& r) {
     r.Field("skipButton", &PlayManager::skipButton);
     r.Field("_progressCurve", &PlayManager::_progressCurve);
     r.Field("poseImage", &PlayManager::poseImage);
+    r.Field("poseFrame", &PlayManager::poseFrame);
+    r.Field("pairPoseFramePosition", &PlayManager::pairPoseFramePosition);
+    r.Field("pairHandleColor", &PlayManager::pairHandleColor);
     r.Field("levelLoadingMode", &PlayManager::levelLoadingMode);
     r.Field("firstRepeatableLevel", &PlayManager::firstRepeatableLevel);
     r.Field("nextLevelTimeDelay", &PlayManager::nextLevelTimeDelay);
@@ -67,6 +73,7 @@ void PlayManager::Reflect(Reflector<PlayManager>& r) {
     r.Field("skipButtonRetryTime", &PlayManager::skipButtonRetryTime);
     r.Field("finishButton", &PlayManager::finishButton);
     r.Field("maxLevelCompleteWaitTime", &PlayManager::maxLevelCompleteWaitTime);
+    r.Field("endPanel", &PlayManager::endPanel);
     r.Method("StartGame", &PlayManager::StartGame);
     r.Method("FinishPose", &PlayManager::FinishPose);
     r.Method("LevelComplete", &PlayManager::LevelComplete);
@@ -140,7 +147,8 @@ Button* PlayManager::NearestHandle(const Vec2& pointer, PlayerController** owner
         if (!pc) continue;
         for (const PlayerController::Handle& h : pc->allHandles) {
             Button* b = h.button.get();
-            if (!b) continue;
+            // A hidden handle is not there to be picked.
+            if (!b || !b->gameObject()->activeInHierarchy()) continue;
             float d = glm::length(PlayerController::ButtonScreenPoint(h) - pointer);
             if (d < best) {
                 best = d;
@@ -156,6 +164,14 @@ void PlayManager::StartGame() {
     SDKManager::LevelStart();
     gameStarted = true;
     timeSinceSkipShown = 0.0f;
+    RevealHandles();
+}
+
+void PlayManager::RevealHandles() {
+    if (!gameStarted || !handlesReady) return;
+    for (const Ref<PlayerController>& ref : playerControllers) {
+        if (PlayerController* pc = ref.get(); pc && !pc->finishedPose) pc->ShowHandles();
+    }
 }
 
 void PlayManager::FinishPose() {
@@ -192,7 +208,8 @@ Routine PlayManager::WaitForLevelComplete() {
     waitingForLevelComplete = true;
     constexpr float angularThreshold = 0.05f;
     constexpr float linearThreshold = 0.2f;
-    co_await WaitForSeconds{1.5f};
+    co_await WaitForSeconds{UpgradeManager::SettleWaitSeconds(
+        UpgradeManager::StoredLevel(UpgradeManager::UpgradeName::Speed))};
     // A level that moves its characters is won at its finish line: bodies on their way never
     // settle, and the settling budget running out must not win the course for them.
     if (GameObject::FindWithTag("Finish")) co_return;
@@ -224,12 +241,23 @@ void PlayManager::LevelComplete() {
     HideProgress();
     Pulse(VibrationType::Success);
     PlayClip(&SoundManager::levelComplete);
+    const int finished = ScoreManager::level;
+    int stars = 0;
+    int coins = 0;
+    float accuracy = 0.0f;
     {
-        // The finished game's analytics row and the raised level are one commit.
+        // The finished game's analytics row, the raised level and the win's coins are one
+        // commit.
         StoredSettings::Batch batch(Engine::instance->settings());
         SDKManager::LevelComplete();
-        if (ScoreManager* score = ScoreManager::instance) score->LevelComplete();
+        if (ScoreManager* score = ScoreManager::instance) {
+            stars = score->starsEarned;
+            accuracy = score->accuracy;
+            coins = score->AwardWin();
+            score->LevelComplete();
+        }
     }
+    if (LevelEndPanel* panel = endPanel.get()) panel->ShowWin(finished, stars, coins, accuracy);
     StartRoutine(NextLevel());
 }
 
@@ -248,12 +276,17 @@ void PlayManager::PlayerDied() {
     GameOver();
 }
 
+void PlayManager::ObstacleHit() {
+    if (!playerDied && !levelComplete && !gameOver) failReason = "Hit by an obstacle!";
+}
+
 void PlayManager::GameOver() {
     if (gameOver || levelComplete) return;
     gameOver = true;
     CloseSkipOffer();
     if (GameController* gc = GameController::instance) gc->GameOver();
     HideProgress();
+    if (LevelEndPanel* panel = endPanel.get()) panel->ShowFail(failReason);
     PlayClip(&SoundManager::gameOver);
     Pulse(VibrationType::Failure);
     SDKManager::LevelFail();
@@ -311,15 +344,25 @@ Routine PlayManager::LoadLevel() {
 
     co_await WaitUntil{[] { return !FindObjectsOfType<PlayerController>().empty(); }};
     playerControllers.clear();
-    for (PlayerController* pc : FindObjectsOfType<PlayerController>())
+    for (PlayerController* pc : FindObjectsOfType<PlayerController>()) {
         playerControllers.push_back(pc);
+        pc->HideHandles();
+    }
 
     // The characters subscribe to the picture in their first frames.
     for (int i = 0; i < 6; ++i)
         co_await EndOfFrame{};
+    if (RectTransform* frame = poseFrame.get(); frame && playerControllers.size() > 1)
+        frame->anchoredPosition = pairPoseFramePosition;
+    TintPairHandles();
     CapturePoseImage();
     OnLevelLoad.Invoke();
     SaveObjectPositions();
+    // The characters move to their start pose over the next frames.
+    for (int i = 0; i < 2; ++i)
+        co_await EndOfFrame{};
+    handlesReady = true;
+    RevealHandles();
 }
 
 void PlayManager::CapturePoseImage() {
@@ -336,6 +379,18 @@ void PlayManager::CapturePoseImage() {
         cam->clearFlags = CameraClearFlags::SolidColor;
         float fov = cam->fieldOfView;
         cam->fieldOfView = 35.0f;
+        // A tight crop on the characters, so a raised knee reads in a small picture.
+        Transform* camT = cam->transform();
+        const Vec3 camPos = camT->position();
+        std::vector<Vec3> points = CharacterPoints();
+        if (!points.empty()) {
+            float share = 0.0f;
+            camT->SetPosition(FramingPosition(points, camT->rotation(), cam->fieldOfView,
+                                              static_cast<float>(w) / static_cast<float>(h),
+                                              &share));
+            Log::Info("pose picture: figure " + std::to_string(std::lround(share * h)) + " of " +
+                      std::to_string(h) + " px");
+        }
 
         auto target = std::make_shared<RenderTexture>(w, h, 24);
         cam->targetTexture = target;
@@ -356,8 +411,61 @@ void PlayManager::CapturePoseImage() {
         cam->cullingMask.value = ~0;
         cam->clearFlags = CameraClearFlags::Skybox;
         cam->fieldOfView = fov;
+        camT->SetPosition(camPos);
     }
     OnPoseImageTaken.Invoke();
+}
+
+void PlayManager::TintPairHandles() {
+    if (playerControllers.size() < 2) return;
+    PlayerController* second = playerControllers[1].get();
+    if (!second) return;
+    for (const PlayerController::Handle& h : second->handles) {
+        Button* b = h.button.get();
+        if (!b) continue;
+        // Limb handles only: the root keeps its own colour. The ring shows the limb marks;
+        // the dot inside tells the characters apart.
+        for (Image* dot : b->GetComponentsInChildren<Image>(true))
+            if (dot->gameObject() != b->gameObject()) dot->color = pairHandleColor;
+    }
+}
+
+std::vector<Vec3> PlayManager::CharacterPoints() const {
+    std::vector<Vec3> points;
+    for (const Ref<PlayerController>& ref : playerControllers) {
+        PlayerController* pc = ref.get();
+        if (!pc) continue;
+        for (const Ref<Transform>* bone :
+             {&pc->headBone, &pc->hipBone, &pc->footL, &pc->footR, &pc->handL, &pc->handR}) {
+            if (Transform* t = bone->get()) points.push_back(t->position());
+        }
+    }
+    return points;
+}
+
+Vec3 PlayManager::FramingPosition(const std::vector<Vec3>& points, const Quat& rotation,
+                                  float fovDegrees, float aspect, float* figureShare) {
+    const Vec3 right = rotation * Vec3(1, 0, 0);
+    const Vec3 up = rotation * Vec3(0, 1, 0);
+    const Vec3 forward = rotation * Vec3(0, 0, 1);
+    Vec3 lo(1e9f), hi(-1e9f);
+    for (const Vec3& p : points) {
+        const Vec3 local(glm::dot(p, right), glm::dot(p, up), glm::dot(p, forward));
+        lo = glm::min(lo, local);
+        hi = glm::max(hi, local);
+    }
+    // Bones are joint centres: the head, hands and feet reach past them.
+    constexpr float kBody = 0.2f;
+    lo -= Vec3(kBody, kBody, 0.0f);
+    hi += Vec3(kBody, kBody, 0.0f);
+    const Vec3 mid = (lo + hi) * 0.5f;
+    const float figureHalf = std::max((hi.y - lo.y) * 0.5f, (hi.x - lo.x) * 0.5f / aspect);
+    constexpr float kFill = 0.88f;
+    const float halfHeight = figureHalf / kFill;
+    const float distance = halfHeight / std::tan(glm::radians(fovDegrees) * 0.5f);
+    if (figureShare) *figureShare = (hi.y - lo.y) * 0.5f / halfHeight;
+    // Measured from the nearest depth, so nothing of the figure is behind the camera.
+    return right * mid.x + up * mid.y + forward * (lo.z - distance);
 }
 
 void PlayManager::SaveObjectPositions() {

@@ -1,6 +1,7 @@
 #pragma once
 // The play controller of one attempt. Members named here are relied on by the posing
 // characters; extend, do not rename.
+#include <string>
 #include <vector>
 
 #include "platform/core/Core.h"
@@ -12,7 +13,9 @@ class Button;
 class Camera;
 class CameraController;
 class Image;
+class LevelEndPanel;
 class PlayerController;
+class RectTransform;
 class Rigidbody;
 class SkipButton;
 
@@ -43,6 +46,8 @@ public:
     // Once per attempt: a second call (two bodies crossing the finish line) does nothing.
     void LevelComplete();
     void PlayerDied();
+    // An obstacle struck a character: the failure card names it rather than the fall.
+    void ObstacleHit();
     void GameOver();
     void Revive();
 
@@ -61,6 +66,14 @@ public:
     void SaveObjectPositions();
     void RestoreObjectPositions();
     void CapturePoseImage();
+    // Where the picture's camera stands so the characters' points fill most of its height,
+    // keeping its rotation; `figureShare` gets the part of the height they take.
+    static Vec3 FramingPosition(const std::vector<Vec3>& points, const Quat& rotation,
+                                float fovDegrees, float aspect, float* figureShare);
+    // Handles show once the game has started and the start pose is set: before that they
+    // would sit on the goal pose and give the answer away.
+    void RevealHandles();
+    bool handlesReady = false;
 
     std::vector<Ref<PlayerController>> playerControllers;
     Ref<CameraController> cameraController;
@@ -71,6 +84,11 @@ public:
     Ref<SkipButton> skipButton;
     AnimationCurve _progressCurve;
     Ref<Image> poseImage;
+    // The picture's frame; with two characters it moves between them, where it hides neither.
+    Ref<RectTransform> poseFrame;
+    Vec2 pairPoseFramePosition{-540.0f, -580.0f};
+    // The dots on the second character's handles, so a pair's handles tell apart.
+    Color pairHandleColor{1.0f, 0.62f, 0.1f, 1.0f};
     LevelLoadingMode levelLoadingMode = LevelLoadingMode::DoNotLoad;
     int firstRepeatableLevel = 2;
     int levelSceneIndex = 0;
@@ -90,12 +108,17 @@ public:
     // FinishPose gave the pose to the physical copies; a revive gives it back.
     bool poseHandedOver = false;
     float maxLevelCompleteWaitTime = 5.0f;
+    Ref<LevelEndPanel> endPanel;
+    std::string failReason = "It fell!";
     std::vector<Ref<Rigidbody>> levelObjectRigidbodies;
     std::vector<Vec3> levelObjectPoses;
     std::vector<Quat> levelObjectRots;
 
 private:
     bool CanShowSkipButton();
+    // The characters' head, hip, hands and feet in world space.
+    std::vector<Vec3> CharacterPoints() const;
+    void TintPairHandles();
     void CloseSkipOffer();
     void StartCourse();
     void PickHandle();

@@ -24,6 +24,7 @@
 #include "player/JointLocker.h"
 #include "player/Ragdoll.h"
 #include "progress/ScoreManager.h"
+#include "progress/UpgradeManager.h"
 
 namespace pg {
 
@@ -115,6 +116,8 @@ void PlayerController::Reflect(Reflector<PlayerController>& r) {
     r.Field("hipRB", &PlayerController::hipRB);
     r.Field("selectedHandleColor", &PlayerController::selectedHandleColor);
     r.Field("normalHandleColor", &PlayerController::normalHandleColor);
+    r.Field("matchedHandleColor", &PlayerController::matchedHandleColor);
+    r.Field("limbTolerance", &PlayerController::limbTolerance);
     r.Field("poseAccuracy", &PlayerController::poseAccuracy);
     r.Method("SelectHandle", &PlayerController::SelectHandle);
     r.Method("FinishPose", &PlayerController::FinishPose);
@@ -316,6 +319,7 @@ void PlayerController::ReleaseSelectedHandle() {
         if (h->image) h->image->color = normalHandleColor;
     }
     selectedHandle = -1;
+    MarkLimbs();
     UpdateButtonPositions();
     Vibrate(VibrationType::Selection);
     StartRoutine(MeasureSolvedPose(wasRoot));
@@ -379,7 +383,9 @@ void PlayerController::OnTriggerEnter(Collider* other) {
 }
 
 void PlayerController::OnCollisionEnter(const Collision& collision) {
-    if (collision.gameObject && collision.gameObject->CompareTag("Obstacle")) Die();
+    if (!collision.gameObject || !collision.gameObject->CompareTag("Obstacle")) return;
+    if (PlayManager::instance) PlayManager::instance->ObstacleHit();
+    Die();
 }
 
 // ---- Finish ----
@@ -484,7 +490,30 @@ void PlayerController::UpdateAccuracy(bool updatePartnerAccuracy) {
         accuracy = 0.0f;
     }
     poseAccuracy = math::Clamp01(accuracy);
+    MarkLimbs();
     if (ScoreManager::instance) ScoreManager::instance->UpdateScore();
+}
+
+float PlayerController::PartInaccuracy(const Handle& h) const {
+    const Transform* part = h.bodyPart.get();
+    if (!part) return -1.0f;
+    if (part == headBone.get()) return headInaccuracy;
+    if (part == handL.get()) return handLInaccuracy;
+    if (part == handR.get()) return handRInaccuracy;
+    if (part == footL.get()) return footLInaccuracy;
+    if (part == footR.get()) return footRInaccuracy;
+    return -1.0f;
+}
+
+void PlayerController::MarkLimbs() {
+    const Handle* dragged = selected();
+    for (const Handle& h : handles) {
+        Image* image = h.button ? h.button->GetComponent<Image>() : nullptr;
+        const float off = PartInaccuracy(h);
+        // The dragged handle keeps its own colour until it is let go.
+        if (!image || off < 0.0f || (dragged && dragged->button == h.button)) continue;
+        image->color = off < limbTolerance ? matchedHandleColor : normalHandleColor;
+    }
 }
 
 void PlayerController::UpdateRotationWeights() {
@@ -530,7 +559,12 @@ void PlayerController::PoseCheck() {
     }
     float angle = math::Angle(initial_hipRotation, now);
     // A body whose pose is no longer a number has certainly not kept its balance.
-    if (!std::isfinite(angle) || angle > 20.0f) Die();
+    if (!std::isfinite(angle) || angle > BalanceMargin()) Die();
+}
+
+float PlayerController::BalanceMargin() {
+    return UpgradeManager::BalanceMarginDegrees(
+        UpgradeManager::StoredLevel(UpgradeManager::UpgradeName::Strength));
 }
 
 void PlayerController::Die() {

@@ -74,6 +74,11 @@ public:
     // Stores the per-part distances from the goal and returns their total.
     float MeasureInaccuracy();
     void UpdateRotationWeights();
+    // Tints each limb handle whose part is within limbTolerance of its goal, so the player
+    // sees what is still wrong.
+    void MarkLimbs();
+    // The distance from its goal of the part a handle moves; -1 for none it is judged on.
+    float PartInaccuracy(const Handle& h) const;
 
     // The physical body.
     void SaveJointInfo();
@@ -81,6 +86,8 @@ public:
     void AddCharacterJoints();
     void PoseCheck();
     void Die();
+    // The hip tilt, in degrees, past which the balance is lost; bought Strength widens it.
+    static float BalanceMargin();
     void GoLimp();
     void AdjustJointLockers(GameObject* from, GameObject* to);
     void Revive();
@@ -123,6 +130,8 @@ public:
     Ref<PlayerController> myDummy;
     Color selectedHandleColor{1.0f, 0.8f, 0.2f, 1.0f};
     Color normalHandleColor = Color::White();
+    Color matchedHandleColor{0.25f, 0.85f, 0.35f, 0.9f};
+    float limbTolerance = 0.15f;
     static inline const Vec3 mobileScreenPosOffset{0.0f, 100.0f, 0.0f};
     bool finishedPose = false;
     // The start pose's total distance from the goal (at least 1), fixed when posing starts.

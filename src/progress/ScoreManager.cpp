@@ -193,6 +193,16 @@ void ScoreManager::LevelComplete() {
     settings.SetInt(SettingKeys::kCoins, Coins());
 }
 
+int ScoreManager::WinReward(int stars) {
+    return 1 + std::clamp(stars, 0, 3);
+}
+
+int ScoreManager::AwardWin() {
+    const int reward = WinReward(starsEarned);
+    SetCoins(_coins > INT_MAX - reward ? INT_MAX : _coins + reward);
+    return reward;
+}
+
 void ScoreManager::GameOver() {
     Engine::instance->settings().SetInt(SettingKeys::kCoins, Coins());
 }

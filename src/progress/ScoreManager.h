@@ -49,6 +49,11 @@ public:
     // Raises the level number and stores it with the coins.
     void LevelComplete();
     void GameOver();
+    // Coins a win pays: the levels hold few coin pieces, so a player who wins with two stars
+    // reaches the first upgrade within a few levels.
+    static int WinReward(int stars);
+    // Adds the reward for the stars earned now to the balance and returns it.
+    int AwardWin();
     void GetPlayerControllers();
     void InitializeStars();
     void UpdateStars(float progress);

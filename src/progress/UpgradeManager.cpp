@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "flow/SettingKeys.h"
+#include "platform/ui/Text.h"
 #include "progress/ScoreManager.h"
 #include "progress/UpgradeButton.h"
 
@@ -14,6 +15,7 @@ void UpgradeManager::Reflect(Reflector<UpgradeManager>& r) {
     r.Field("speedButton", &UpgradeManager::speedButton);
     r.Field("strengthButton", &UpgradeManager::strengthButton);
     r.Field("kickButton", &UpgradeManager::kickButton);
+    r.Field("balanceText", &UpgradeManager::balanceText);
     r.Method("BuyUpgrade", &UpgradeManager::BuyUpgrade);
     r.Method("Upgrade", &UpgradeManager::Upgrade);
 }
@@ -24,6 +26,14 @@ int UpgradeManager::Price(int level, int initialPrice) {
     const double price = static_cast<double>(factor * static_cast<float>(initialPrice));
     if (!(price < static_cast<double>(INT_MAX))) return INT_MAX;
     return price > 0.0 ? static_cast<int>(price) : 0;
+}
+
+float UpgradeManager::BalanceMarginDegrees(int strengthLevel) {
+    return 20.0f + static_cast<float>(std::clamp(strengthLevel, 0, kEffectiveLevels));
+}
+
+float UpgradeManager::SettleWaitSeconds(int speedLevel) {
+    return 1.5f - 0.1f * static_cast<float>(std::clamp(speedLevel, 0, kEffectiveLevels));
 }
 
 int UpgradeManager::StoredLevel(UpgradeName name) {
@@ -60,6 +70,7 @@ void UpgradeManager::UpdatePrices() {
 }
 
 void UpgradeManager::UpdateAffordability() {
+    if (Text* t = balanceText.get()) t->text = std::to_string(ScoreManager::Coins());
     const int coins = ScoreManager::Coins();
     for (const auto& ref : upgradeButtons) {
         if (UpgradeButton* b = ref.get())

@@ -6,6 +6,7 @@
 
 namespace pg {
 
+class Text;
 class UpgradeButton;
 
 // Prices the three upgrades, takes the coins and keeps the buttons up to date.
@@ -28,6 +29,14 @@ public:
     // The stored level of an upgrade, in 0..SettingKeys::kMaxUpgradeLevel.
     static int StoredLevel(UpgradeName name);
 
+    // What the upgrades do in play. Each step is small and the total is capped, so no level
+    // becomes unwinnable or trivial: Strength widens the hip tilt a balance survives (20
+    // degrees, +1 a level up to +5), Speed shortens the wait before a balance is judged (1.5
+    // s, -0.1 a level down to 1 s).
+    static constexpr int kEffectiveLevels = 5;
+    static float BalanceMarginDegrees(int strengthLevel);
+    static float SettleWaitSeconds(int speedLevel);
+
     void Start() override;
 
     void BuyUpgrade(UpgradeButton* button);
@@ -43,6 +52,8 @@ public:
     std::vector<Ref<UpgradeButton>> upgradeButtons;
     PaymentAlternative paymentAlternative = PaymentAlternative::Null;
     Ref<UpgradeButton> pressedUpgradeButton;
+    // Shows the balance whenever the buttons are brought up to date.
+    Ref<Text> balanceText;
 };
 
 }  // namespace pg

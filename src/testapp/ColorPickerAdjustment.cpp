@@ -1,6 +1,7 @@
 #include "testapp/ColorPickerAdjustment.h"
 
 #include "platform/render/Camera.h"
+#include "util/MathExtras.h"
 
 namespace pg {
 
@@ -18,7 +19,7 @@ void ColorPickerAdjustment::Awake() {
 }
 
 float ColorPickerAdjustment::AtFov(float fov, float atMin, float atMax) const {
-    return atMin + (fov - minFov) * (atMax - atMin) / (maxFov - minFov);
+    return MathExtras::GetYValueFromLine(fov, Vec2(minFov, atMin), Vec2(maxFov, atMax));
 }
 
 void ColorPickerAdjustment::Start() {

@@ -1,3 +1,6 @@
+#include <cmath>
+#include <iterator>
+
 #include "control/InputController.h"
 #include "flow/ABTestManager.h"
 #include "flow/PlayManager.h"
@@ -12,6 +15,48 @@ namespace pg::test {
 namespace {
 
 using Mode = PlayManager::LevelLoadingMode;
+
+// Every point must land inside the picture, and the figure must fill most of its height.
+TEST(PoseFraming, TheCharactersFillThePictureFromAnyDistanceOrRotation) {
+    struct Case {
+        std::vector<Vec3> points;
+        Quat rotation;
+        float aspect;
+    };
+    const Quat turned = glm::angleAxis(glm::radians(20.0f), Vec3(0, 1, 0));
+    const Case cases[] = {
+        {{{0, 0.1f, 0}, {0, 1.9f, 0}, {-0.4f, 1.2f, 0}, {0.4f, 1.2f, 0.2f}},
+         Quat(1, 0, 0, 0),
+         0.7f},
+        {{{0, 0.1f, 0}, {0, 1.9f, 0}}, turned, 0.7f},
+        // Two characters side by side in a tall picture: the width decides.
+        {{{-1.5f, 0.1f, 0}, {1.5f, 1.9f, 0}}, Quat(1, 0, 0, 0), 0.7f},
+    };
+    constexpr float fov = 35.0f;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        float share = 0.0f;
+        Vec3 cam = PlayManager::FramingPosition(c.points, c.rotation, fov, c.aspect, &share);
+        const float tanV = std::tan(glm::radians(fov) * 0.5f);
+        float top = -1.0f;
+        float bottom = 1.0f;
+        for (const Vec3& p : c.points) {
+            Vec3 local = glm::inverse(c.rotation) * (p - cam);
+            ASSERT_GT(local.z, 0.0f) << i;
+            float y = local.y / (local.z * tanV);
+            float x = local.x / (local.z * tanV * c.aspect);
+            EXPECT_LE(std::abs(y), 1.0f) << i;
+            EXPECT_LE(std::abs(x), 1.0f) << i;
+            top = std::max(top, y);
+            bottom = std::min(bottom, y);
+        }
+        EXPECT_GT(share, 0.3f) << i;
+        EXPECT_LE(share, 0.9f) << i;
+        if (i < 2) {
+            EXPECT_GT(top - bottom, 1.2f) << i << ": the figure is too small";
+        }
+    }
+}
 
 TEST(LevelChoice, FollowsTheBuildOrderAndTheModesPastTheLastLevel) {
     struct Row {

@@ -19,6 +19,8 @@
 #include "platform/haptics/RecordingHapticsBackend.h"
 #include "platform/publisher/ScriptedPublisherServices.h"
 #include "platform/publisher/Tessaly.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 
 namespace pg::test {
 
@@ -64,6 +66,22 @@ protected:
         settings().SetInt("Level", level);
         StartApp();
     }
+    // The object of this name in root's tree (root included), or null.
+    static GameObject* Named(GameObject* root, const std::string& name) {
+        if (!root) return nullptr;
+        if (root->name() == name) return root;
+        for (Transform* c : root->transform()->children())
+            if (GameObject* found = Named(c->gameObject(), name)) return found;
+        return nullptr;
+    }
+    // Where a UI object's rectangle centres on screen, after its canvas's layout.
+    static Vec2 Centre(GameObject* go) {
+        go->GetComponentInParent<Canvas>()->rootCanvas()->RebuildLayout();
+        Vec2 c[4];
+        go->GetComponent<RectTransform>()->GetWorldCorners(c);
+        return (c[0] + c[2]) * 0.5f;
+    }
+
     void RunFrames(int n) { engine->RunFrames(n, kFrame); }
     void RunSeconds(double s) { RunFrames(static_cast<int>(std::lround(s * 60.0))); }
     // Frames run until pred holds (checked after each frame); -1 when it never did.

@@ -26,13 +26,6 @@ protected:
         engine->input().Queue({PointerEvent::Kind::Up, p});
         RunFrames(1);
     }
-    static GameObject* Named(GameObject* root, const std::string& name) {
-        if (!root) return nullptr;
-        if (root->name() == name) return root;
-        for (Transform* c : root->transform()->children())
-            if (GameObject* found = Named(c->gameObject(), name)) return found;
-        return nullptr;
-    }
     static Box ScreenBox(GameObject* go) {
         go->GetComponentInParent<Canvas>()->rootCanvas()->RebuildLayout();
         Vec2 c[4];

@@ -18,19 +18,6 @@ protected:
         FlowTest::TearDown();
         std::filesystem::remove_all(dir_);
     }
-    static GameObject* Named(GameObject* root, const std::string& name) {
-        if (!root) return nullptr;
-        if (root->name() == name) return root;
-        for (Transform* c : root->transform()->children())
-            if (GameObject* found = Named(c->gameObject(), name)) return found;
-        return nullptr;
-    }
-    static Vec2 Centre(GameObject* go) {
-        go->GetComponentInParent<Canvas>()->rootCanvas()->RebuildLayout();
-        Vec2 c[4];
-        go->GetComponent<RectTransform>()->GetWorldCorners(c);
-        return (c[0] + c[2]) * 0.5f;
-    }
     void Press(Vec2 p) {
         engine->input().Queue({PointerEvent::Kind::Down, p});
         RunFrames(1);

@@ -89,6 +89,29 @@ TEST_F(UpgradeTest, NineCoinsBuySpeedThenEveryButtonIsDimmed) {
     EXPECT_TRUE(log->Contains("upgraded ****"));
 }
 
+TEST(UpgradeEffectTest, EachLevelHelpsALittleAndTheTotalIsCapped) {
+    struct Case {
+        int level;
+        float margin, wait;
+    };
+    for (Case c : {Case{-3, 20.0f, 1.5f},
+                   {0, 20.0f, 1.5f},
+                   {1, 21.0f, 1.4f},
+                   {5, 25.0f, 1.0f},
+                   {60, 25.0f, 1.0f}}) {
+        EXPECT_FLOAT_EQ(UpgradeManager::BalanceMarginDegrees(c.level), c.margin) << c.level;
+        EXPECT_FLOAT_EQ(UpgradeManager::SettleWaitSeconds(c.level), c.wait) << c.level;
+    }
+}
+
+TEST_F(UpgradeTest, TheBalanceIsShownAndFollowsAPurchase) {
+    Open(20);
+    ASSERT_TRUE(manager->balanceText);
+    EXPECT_EQ(manager->balanceText->text, "20");
+    buttons[1]->button->Press();
+    EXPECT_EQ(manager->balanceText->text, "12");
+}
+
 TEST_F(UpgradeTest, PurchaseStoresTheLowerBalanceAtOnce) {
     // Quitting right after buying must not keep both the upgrade and the coins.
     Open(30);

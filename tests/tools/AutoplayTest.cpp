@@ -94,9 +94,10 @@ struct ProgramRun {
 };
 
 // Runs the game binary; stdout only, so the result lines are not mixed with the log.
-ProgramRun Posegame(const std::string& args, bool withStderr = false) {
-    std::string cmd =
-        std::string(POSEGAME_BINARY) + " " + args + (withStderr ? " 2>&1" : " 2>/dev/null");
+// With `prefixed` false, args is the whole command (an environment before the binary).
+ProgramRun Posegame(const std::string& args, bool withStderr = false, bool prefixed = true) {
+    std::string cmd = (prefixed ? std::string(POSEGAME_BINARY) + " " : std::string()) + args +
+                      (withStderr ? " 2>&1" : " 2>/dev/null");
     ProgramRun r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -221,11 +222,34 @@ TEST_F(AutoplayTest, ProfilePrintsAfterAnAutoplay) {
     for (const char* expected :
          {"input", "fixed steps", "fixed steps/pose sync", "fixed steps/simulation",
           "fixed steps/contact gathering", "fixed steps/event delivery", "after late update",
-          "render", "destroy"}) {
+          "render", "render/cameras", "render/ui lists", "render/ui draw", "destroy"}) {
         EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end())
             << expected << " missing from\n"
             << r.out.substr(header);
     }
+}
+
+// In a window the game keeps the player's save in the user's data folder; an autoplay there
+// must neither read it (its cohort and upgrades would change the run) nor overwrite it.
+TEST_F(AutoplayTest, AWindowedAutoplayLeavesThePlayersSaveAlone) {
+    auto run = [&](const std::string& home, const std::string& args) {
+        return Posegame("XDG_DATA_HOME='" + home + "' " + POSEGAME_BINARY + " " + args + Assets(),
+                        true, false);
+    };
+    auto saveIn = [](const std::string& home) {
+        return fs::exists(fs::path(home) / "PoseStudio/posegame/settings.db");
+    };
+    const std::string player = assets_->path() + "/xdg-player",
+                      tool = assets_->path() + "/xdg-tool";
+    ProgramRun plain = run(player, "--frames 2");
+    if (plain.status != 0 && plain.out.find("window") != std::string::npos)
+        GTEST_SKIP() << "no window here: " << plain.out;
+    ASSERT_EQ(plain.status, 0) << plain.out;
+    EXPECT_TRUE(saveIn(player)) << "a windowed run keeps its save in the data folder";
+
+    ProgramRun autoplay = run(tool, "--autoplay --levels 1");
+    EXPECT_NE(autoplay.out.find("level 1: won"), std::string::npos) << autoplay.out;
+    EXPECT_FALSE(saveIn(tool)) << "the autoplay wrote the player's save";
 }
 
 TEST_F(AutoplayTest, LevelsBeyondTheBuildAreNamedAndFail) {

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -31,6 +32,11 @@ std::vector<App::SetupHook>& Hooks() {
     return hooks;
 }
 
+std::vector<std::string>& InMemoryDataOptions() {
+    static std::vector<std::string> options;
+    return options;
+}
+
 std::string DefaultDataDir() {
     char* pref = SDL_GetPrefPath("PoseStudio", "posegame");
     std::string dir = pref ? pref : "";
@@ -46,6 +52,10 @@ Window* App::setupWindow_ = nullptr;
 
 void App::AddSetupHook(SetupHook hook) {
     Hooks().push_back(std::move(hook));
+}
+
+void App::KeepDataInMemoryWith(const std::string& option) {
+    InMemoryDataOptions().push_back(option);
 }
 
 void App::ExitAfterSetup(int status) {
@@ -78,6 +88,7 @@ int App::CheckAssets(EngineDesc desc) {
 }
 
 int App::Main(int argc, char** argv, const std::string& defaultAssets) {
+    const auto launched = std::chrono::steady_clock::now();
     CommandLine::DeclareOption("--scene-file");
     CommandLine::DeclareOption(PublisherSetup::kOption);
     CommandLine cl;
@@ -107,7 +118,10 @@ int App::Main(int argc, char** argv, const std::string& defaultAssets) {
     EngineDesc desc;
     desc.assetsRoot = cl.Get("--assets", defaultAssets);
     desc.headless = headless;
-    desc.dataDir = cl.Has("--data") ? cl.Get("--data") : (headless ? "" : DefaultDataDir());
+    bool inMemory = headless;
+    for (const auto& option : InMemoryDataOptions())
+        inMemory = inMemory || cl.Has(option);
+    desc.dataDir = cl.Has("--data") ? cl.Get("--data") : (inMemory ? "" : DefaultDataDir());
     if (cl.Has("--analytics-report")) return PublisherSetup::PrintAnalyticsReport(desc.dataDir);
     if (cl.Has("--check-assets")) return CheckAssets(desc);
 
@@ -224,6 +238,7 @@ int App::Main(int argc, char** argv, const std::string& defaultAssets) {
         options.screenshot = cl.Get("--screenshot");
         options.pauseOnFocusLoss = !screenshot;
         options.script = &script;
+        options.launched = launched;
         WindowRunner runner(engine, window);
         status = runner.Run(options);
     } else {

@@ -19,6 +19,9 @@ public:
     // the engine exists and before the first scene loads; a non-zero result ends the program.
     using SetupHook = std::function<int(Engine&, const CommandLine&)>;
     static void AddSetupHook(SetupHook hook);
+    // Runs given this option (a tool such as the autoplay) keep their stored settings in
+    // memory unless --data names a folder, so they neither read nor change the player's own.
+    static void KeepDataInMemoryWith(const std::string& option);
     // A hook that ran the program itself (a tool such as the autoplay) ends it with `status`
     // once the hooks are done, without loading the first scene.
     static void ExitAfterSetup(int status);

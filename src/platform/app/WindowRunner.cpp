@@ -92,8 +92,31 @@ int WindowRunner::Run(const WindowRunOptions& options) {
             Log::Info("screenshot written to " + options.screenshot);
         }
         window_.Swap();
+        ReportShown(options);
     }
     return 0;
+}
+
+// Start-up figures for the benchmarks: when the first frame and each scene first reached the
+// screen, counted from the program's start.
+void WindowRunner::ReportShown(const WindowRunOptions& options) {
+    auto since = [&] {
+        char text[32];
+        std::snprintf(
+            text, sizeof text, "%.3f s",
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - options.launched)
+                .count());
+        return std::string(text);
+    };
+    if (frames_ == 1) Log::Info("first frame shown after " + since());
+    for (int i = 0; i < engine_.scenes().sceneCount(); ++i) {
+        Scene* scene = engine_.scenes().GetSceneAt(i);
+        if (!scene || std::find(scenesShown_.begin(), scenesShown_.end(), scene->name()) !=
+                          scenesShown_.end())
+            continue;
+        scenesShown_.push_back(scene->name());
+        Log::Info("scene \"" + scene->name() + "\" shown after " + since());
+    }
 }
 
 bool WindowRunner::WriteScreenshot(const std::string& path, int width, int height,

@@ -1,5 +1,7 @@
 #pragma once
+#include <chrono>
 #include <string>
+#include <vector>
 #include "platform/app/InputScript.h"
 
 #include "platform/app/AppLifecycle.h"
@@ -19,6 +21,9 @@ struct WindowRunOptions {
     bool pauseOnFocusLoss = true;
     // Scripted pointer events on top of the device's (demos and screenshots of play).
     InputScript* script = nullptr;
+    // When the program started: the start-up lines ("first frame shown after S s", each
+    // scene's first shown frame) count from it.
+    std::chrono::steady_clock::time_point launched = std::chrono::steady_clock::now();
 };
 
 // The frame loop of a windowed run: pumps SDL events into the engine's input, follows the
@@ -36,6 +41,7 @@ public:
 private:
     void PumpEvents(const WindowRunOptions& options);
     void SetPaused(bool paused);
+    void ReportShown(const WindowRunOptions& options);
 
     Engine& engine_;
     Window& window_;
@@ -44,6 +50,7 @@ private:
     bool quit_ = false;
     bool paused_ = false;
     long frames_ = 0;
+    std::vector<std::string> scenesShown_;
 };
 
 }  // namespace pg

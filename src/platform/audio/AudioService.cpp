@@ -75,8 +75,13 @@ RecordingAudioBackend* AudioService::recording() const {
 }
 
 void AudioService::PollInput() {
-    // The second frame's input comes after the first frame was presented.
-    if (waiting_ && ++polls_ >= 2) OpenWaitingDevice();
+    if (!waiting_) return;
+    // Start-up loads a scene or two in its first frames; the device waits until two frames in
+    // a row began with no load pending, so the screens those loads bring are drawn first.
+    Engine* engine = Engine::instance;
+    bool loading = engine && engine->scenes().hasPendingLoads();
+    quietPolls_ = loading ? 0 : quietPolls_ + 1;
+    if (quietPolls_ >= 2) OpenWaitingDevice();
 }
 
 void AudioService::OpenWaitingDevice() {
@@ -88,6 +93,7 @@ void AudioService::OpenWaitingDevice() {
         return;
     }
     auto* standIn = static_cast<RecordingAudioBackend*>(backend_.get());
+    Log::Info(std::string("audio: the ") + device->name() + " device opened");
     device->SetPaused(paused_);
     for (const auto& v : standIn->LiveVoices()) {
         if (VoiceId id = device->Start(v.clip, v.volume, v.loop, !v.loop)) {

@@ -18,9 +18,10 @@ class RecordingAudioBackend;
 // a log line) when it will not open. While the app is paused every voice is held and resumes
 // after.
 //
-// Opening a device can take a tenth of a second, so a windowed engine opens it only once its
-// first frame is on screen: until then a recording stands in, and the voices still sounding
-// then (the start screen's loop) move over to the device.
+// Opening a device can take a tenth of a second, so a windowed engine opens it only once the
+// first screens are drawn (after the first frame, and after the scene loads of start-up):
+// until then a recording stands in, and the voices still sounding then (the start screen's
+// loop) move over to the device.
 class AudioService : public EngineService {
 public:
     enum class Opening { Now, AfterFirstFrame };
@@ -47,7 +48,7 @@ public:
     // The recording backend when it serves, else null.
     RecordingAudioBackend* recording() const;
     bool paused() const { return paused_; }
-    // True while a device waits for the first frame to be shown.
+    // True while a device waits for start-up's first screens to be shown.
     bool deviceWaiting() const { return waiting_ != nullptr; }
 
     VoiceId Start(const AudioClipRef& clip, float volume, bool loop, bool oneShot);
@@ -67,7 +68,7 @@ private:
     std::unique_ptr<AudioBackend> backend_;
     std::unique_ptr<AudioBackend> waiting_;
     std::unordered_map<VoiceId, VoiceId> handedOver_;
-    int polls_ = 0;
+    int quietPolls_ = 0;
     std::vector<Ref<AudioSource>> sources_;
     bool paused_ = false;
 };

@@ -16,7 +16,7 @@ const std::vector<Vec2>& CornerDirections(int perCorner) {
         const float startAngle[4] = {-0.5f * math::kPi, 0.0f, 0.5f * math::kPi, math::kPi};
         for (int steps = kMinCornerSteps; steps <= kMaxCornerSteps; ++steps) {
             std::vector<Vec2>& dirs = t[steps];
-            dirs.reserve(4 * (steps + 1));
+            dirs.reserve(static_cast<size_t>(4) * static_cast<size_t>(steps + 1));
             for (int c = 0; c < 4; ++c) {
                 for (int i = 0; i <= steps; ++i) {
                     float a = startAngle[c] + 0.5f * math::kPi * static_cast<float>(i) / steps;
@@ -83,7 +83,7 @@ void UiShapeBuilder::AddRoundedRect(UiDrawList& list, const Rect& r, float radiu
     std::vector<UiVertex> v;
     std::vector<uint32_t> idx;
     v.reserve(1 + 2 * n);
-    idx.reserve(9 * n);
+    idx.reserve(static_cast<size_t>(9) * n);
     v.push_back(Vertex(r.center(), color));
     const uint32_t perSide = n / 4;
     for (uint32_t i = 0; i < n; ++i) {

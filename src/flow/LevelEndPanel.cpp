@@ -1,0 +1,74 @@
+#include "flow/LevelEndPanel.h"
+
+#include <algorithm>
+
+#include "feedback/SoundManager.h"
+#include "flow/GameController.h"
+#include "platform/anim/Animator.h"
+#include "platform/ui/Text.h"
+
+namespace pg {
+
+void LevelEndPanel::Reflect(Reflector<LevelEndPanel>& r) {
+    r.Field("winGroup", &LevelEndPanel::winGroup);
+    r.Field("failGroup", &LevelEndPanel::failGroup);
+    r.Field("titleText", &LevelEndPanel::titleText);
+    r.Field("coinsText", &LevelEndPanel::coinsText);
+    r.Field("failText", &LevelEndPanel::failText);
+    r.Field("stars", &LevelEndPanel::stars);
+    r.Field("praise", &LevelEndPanel::praise);
+    r.Field("starInterval", &LevelEndPanel::starInterval);
+    r.Method("Retry", &LevelEndPanel::Retry);
+}
+
+RewardingTextManager::RewardLevel LevelEndPanel::PraiseFor(float accuracy) {
+    // A finish needs about 0.65, so the tiers split what is left of the range.
+    if (accuracy >= 0.9f) return RewardingTextManager::RewardLevel::high;
+    if (accuracy >= 0.8f) return RewardingTextManager::RewardLevel::medium;
+    return RewardingTextManager::RewardLevel::low;
+}
+
+void LevelEndPanel::Open(bool win) {
+    gameObject()->SetActive(true);
+    if (GameObject* g = winGroup.get()) g->SetActive(win);
+    if (GameObject* g = failGroup.get()) g->SetActive(!win);
+}
+
+void LevelEndPanel::ShowWin(int level, int starCount, int coinsEarned, float accuracy) {
+    Open(true);
+    if (Text* t = titleText.get()) t->text = "Level " + std::to_string(level) + " complete!";
+    if (Text* t = coinsText.get()) t->text = "+" + std::to_string(coinsEarned);
+    if (RewardingTextManager* p = praise.get()) p->ShowReward(PraiseFor(accuracy));
+    starsShown = 0;
+    StartRoutine(PopStars(std::clamp(starCount, 0, static_cast<int>(stars.size()))));
+}
+
+void LevelEndPanel::ShowFail(const std::string& reason) {
+    Open(false);
+    if (Text* t = failText.get()) t->text = reason;
+}
+
+void LevelEndPanel::Retry() {
+    GameController* gc = GameController::instance;
+    if (retried || !gc) return;
+    retried = true;
+    // The failure's own reload would follow this one.
+    gc->StopAllRoutines();
+    gc->Restart("Game Scene", 0.3f, true);
+}
+
+Routine LevelEndPanel::PopStars(int count) {
+    SoundManager* sm = SoundManager::instance;
+    for (int i = 0; i < count; ++i) {
+        // Real time: the win may come during the slowed balance.
+        co_await WaitForSecondsRealtime{starInterval};
+        if (Animator* a = stars[static_cast<size_t>(i)].get()) a->Play("Show");
+        ++starsShown;
+        if (sm) {
+            const AudioClipRef* chime[] = {&sm->star1, &sm->star2, &sm->star3};
+            sm->PlaySound(*chime[std::min(i, 2)], 1.0f);
+        }
+    }
+}
+
+}  // namespace pg

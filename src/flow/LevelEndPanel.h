@@ -1,0 +1,46 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/core/Core.h"
+#include "progress/RewardingTextManager.h"
+
+namespace pg {
+
+class Animator;
+class Text;
+
+// The card over the game at the end of an attempt: the win with its stars, coins and a word
+// of praise, or the failure with Retry. It only shows; the play controller decides.
+class LevelEndPanel : public Component {
+    PG_COMPONENT(LevelEndPanel)
+public:
+    static void Reflect(Reflector<LevelEndPanel>& r);
+
+    // The praise tier of a finished pose's accuracy (0..1).
+    static RewardingTextManager::RewardLevel PraiseFor(float accuracy);
+
+    void ShowWin(int level, int starCount, int coinsEarned, float accuracy);
+    void ShowFail(const std::string& reason);
+    // Reloads the attempt now rather than after the failure's pause.
+    void Retry();
+
+    Ref<GameObject> winGroup;
+    Ref<GameObject> failGroup;
+    Ref<Text> titleText;
+    Ref<Text> coinsText;
+    Ref<Text> failText;
+    // Animators with "Show"; the first n pop in, one by one.
+    std::vector<Ref<Animator>> stars;
+    Ref<RewardingTextManager> praise;
+    float starInterval = 0.3f;
+    // Stars shown so far on this card; the pop-in raises it.
+    int starsShown = 0;
+    bool retried = false;
+
+private:
+    void Open(bool win);
+    Routine PopStars(int count);
+};
+
+}  // namespace pg
