@@ -236,7 +236,9 @@ int App::Main(int argc, char** argv, const std::string& defaultAssets) {
         options.frames = frames;
         options.fixedStep = screenshot;
         options.screenshot = cl.Get("--screenshot");
-        options.pauseOnFocusLoss = !screenshot;
+        // A run of a set number of frames is scripted: with no window manager to hand focus
+        // back (a test's Xvfb with several windows), pausing there would wait for ever.
+        options.pauseOnFocusLoss = !screenshot && frames < 0;
         options.script = &script;
         options.launched = launched;
         WindowRunner runner(engine, window);
