@@ -1,6 +1,7 @@
 #include "ui/WidgetTypes.h"
 
 #include "platform/core/Reflector.h"
+#include "ui/BackKeyButton.h"
 #include "ui/CanvasManager.h"
 #include "ui/DragStartListener.h"
 #include "ui/Finger.h"
@@ -23,6 +24,7 @@ void RegisterWidgetTypes() {
     RegisterType<DragStartListener>();
     RegisterType<HoldStartListener>();
     RegisterType<Finger>();
+    RegisterType<BackKeyButton>();
 }
 
 }  // namespace pg

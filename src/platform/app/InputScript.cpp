@@ -1,5 +1,6 @@
 #include "platform/app/InputScript.h"
 
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -69,10 +70,6 @@ bool InputScript::Parse(const std::string& text, std::string& error) {
         std::string when, kind, xWord, yWord, extra;
         if (!(words >> when) || when[0] == '#') continue;
         const std::string at = "line " + std::to_string(number) + ": ";
-        if (!(words >> kind >> xWord >> yWord) || (words >> extra)) {
-            error = at + "expected <frame> down|move|up <x> <y>";
-            return false;
-        }
         Entry e;
         if (when[0] == '@') {
             e.atTime = true;
@@ -82,6 +79,22 @@ bool InputScript::Parse(const std::string& text, std::string& error) {
             }
         } else if (!WholeWord(when, e.frame) || e.frame < 0 || e.frame > kMaxFrame) {
             error = at + "bad frame \"" + when + "\"";
+            return false;
+        }
+        if ((words >> kind) && kind == "key") {
+            // Key names may hold a space ("AC Back"): the rest of the line is the name.
+            std::getline(words >> std::ws, e.key);
+            while (!e.key.empty() && std::isspace(static_cast<unsigned char>(e.key.back())))
+                e.key.pop_back();
+            if (e.key.empty()) {
+                error = at + "expected <frame> key <name>";
+                return false;
+            }
+            entries_.push_back(e);
+            continue;
+        }
+        if (!(words >> xWord >> yWord) || (words >> extra)) {
+            error = at + "expected <frame> down|move|up <x> <y>";
             return false;
         }
         double x = 0, y = 0;
@@ -113,7 +126,11 @@ void InputScript::Feed(Input& input, long frame, double unscaledSeconds) {
         const Entry& e = entries_[next_];
         bool due = e.atTime ? e.seconds <= unscaledSeconds + 1e-9 : e.frame <= frame;
         if (!due) break;
-        input.Queue(e.event);
+        if (e.key.empty()) {
+            input.Queue(e.event);
+        } else {
+            input.QueueKey(e.key);
+        }
     }
 }
 

@@ -9,6 +9,7 @@ namespace pg {
 // Scripted pointer input for headless runs. One event a line:
 //   <frame> down|move|up <x> <y>      at a frame number (1 = the first frame)
 //   @<seconds> down|move|up <x> <y>   at a time since start (unscaled)
+//   <frame>|@<seconds> key <name>     a key press by the device layer's name ("Escape")
 // Blank lines and lines starting with '#' are skipped.
 class InputScript {
 public:
@@ -17,6 +18,7 @@ public:
         long frame = 0;
         double seconds = 0.0;
         PointerEvent event;
+        std::string key;  // set for a key press instead of a pointer event
     };
 
     bool Load(const std::string& path, std::string& error);
