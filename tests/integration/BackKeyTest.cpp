@@ -1,3 +1,4 @@
+#include "ads/ReviveCanvas.h"
 #include "integration/FlowFixture.h"
 #include "platform/core/Application.h"
 
@@ -64,6 +65,23 @@ TEST_F(BackKeyTest, DuringPlayTheKeyLeavesTheLevelAlone) {
     Press("Escape");
     EXPECT_FALSE(Application::quitRequested());
     EXPECT_FALSE(start()->activeInHierarchy());
+}
+
+TEST_F(BackKeyTest, TheReviveOfferIsDeclinedAsByItsNoThanks) {
+    StartSecondRun();
+    publisher->SetRewardedAvailable(true);
+    RunSeconds(31);
+    Tap(Named(start(), "Play Button"));
+    PlayManager::instance->PlayerDied();
+    RunFrames(2);
+    ASSERT_TRUE(engine->FindObjectOfType<ReviveCanvas>());
+    ASSERT_FALSE(start()->activeInHierarchy());
+    Press("AC Back");
+    EXPECT_TRUE(log->Contains("dismissing"));
+    RunSeconds(1);
+    EXPECT_TRUE(PlayManager::gameOver);
+    EXPECT_FALSE(Application::quitRequested());
+    EXPECT_EQ(publisher->Count("ShowRewarded"), 0) << "declined, not watched";
 }
 
 }  // namespace
