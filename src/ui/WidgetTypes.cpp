@@ -8,6 +8,7 @@
 #include "ui/HideBasedOnOS.h"
 #include "ui/HoldStartListener.h"
 #include "ui/PrivacyButtonHider.h"
+#include "ui/RotatePrompt.h"
 #include "ui/ReplaceButtonBasedOnStoredSetting.h"
 #include "ui/StoredSettingText.h"
 #include "ui/ToggleButton.h"
@@ -25,6 +26,7 @@ void RegisterWidgetTypes() {
     RegisterType<HoldStartListener>();
     RegisterType<Finger>();
     RegisterType<BackKeyButton>();
+    RegisterType<RotatePrompt>();
 }
 
 }  // namespace pg
