@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Configures and builds one build folder: build.sh DIR [extra cmake options...]
+# POSEGAME_BUILD_TARGET builds one target instead of everything (run.sh: the game alone).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 dir="$1"
@@ -10,4 +11,6 @@ command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
 if [ ! -f "$dir/CMakeCache.txt" ] || [ $# -gt 0 ]; then
   cmake -S "$root" -B "$dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
 fi
-cmake --build "$dir" -j "$(nproc)"
+target=()
+[ -n "${POSEGAME_BUILD_TARGET:-}" ] && target=(--target "$POSEGAME_BUILD_TARGET")
+cmake --build "$dir" -j "$(nproc)" "${target[@]}"

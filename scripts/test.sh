@@ -36,10 +36,18 @@ step "clang-tidy"
 step "asset check"
 "$root/build/posegame" --check-assets
 step "autoplay"
-"$root/build/posegame" --headless --autoplay --levels 1-18
+# Every level the build list has, however many the generator made.
+levels=$(python3 -c 'import json, sys
+print(sum(s.startswith("scenes/levels/") for s in json.load(open(sys.argv[1]))["scenes"]))' \
+  "$root/assets/build.json")
+echo "the build list has $levels levels"
+played=$("$root/build/posegame" --headless --autoplay --levels "1-$levels") || true
+echo "$played"
+[ "$(echo "$played" | grep -c "^level [0-9]*: won")" = "$levels" ] || {
+  echo "the autoplay did not win all $levels levels"; exit 1; }
 # Sloppy play (the worst limb left half-way, the straight line kept) must lose the one-leg
 # balances by falling and the courses whose middle lane is blocked on an obstacle.
-sloppy=$("$root/build/posegame" --headless --autoplay --sloppy --levels 1-18) && {
+sloppy=$("$root/build/posegame" --headless --autoplay --sloppy --levels "1-$levels") && {
   echo "the sloppy autoplay won every level"; exit 1; }
 echo "$sloppy"
 for level in 7 11 12; do
@@ -71,10 +79,10 @@ step "web autoplay under Node"
 # install's cohort is drawn at random (and the two standard libraries map random numbers to a
 # range differently), so the line that reports the draw is left out; the cohort is fixed.
 drawn="cohort drawn for this install"
-native=$("$root/build/posegame" --headless --autoplay --levels 1-12 --cohort HighFrequency 2>&1 |
-  grep -v "$drawn")
+native=$("$root/build/posegame" --headless --autoplay --levels "1-$levels" --cohort HighFrequency \
+  2>&1 | grep -v "$drawn")
 web=$(cd "$root/build-web" && node --no-experimental-fetch posegame.js --headless --autoplay \
-  --levels 1-12 --cohort HighFrequency 2>&1 | grep -v "$drawn")
+  --levels "1-$levels" --cohort HighFrequency 2>&1 | grep -v "$drawn")
 if [ "$native" != "$web" ]; then
   echo "the autoplay under Node differs from the native one:"
   diff <(echo "$native") <(echo "$web") || true

@@ -109,9 +109,14 @@ int RunAutoplay(Engine& engine, const CommandLine& cl) {
 }  // namespace
 
 void GameSetup::RegisterCommandLine() {
-    for (const char* option :
-         {"--pose-copy", "--pose-paste", "--pose-paste-targets", "--pose-frame", "--os"})
-        CommandLine::DeclareOption(option);
+    CommandLine::DeclareOption("--pose-copy", "NAME",
+                               "pose tool: copy the pose of character NAME at --pose-frame");
+    CommandLine::DeclareOption("--pose-paste", "NAME", "pose tool: paste it onto character NAME");
+    CommandLine::DeclareOption("--pose-paste-targets", "NAME",
+                               "pose tool: paste it as the handle goals of character NAME");
+    CommandLine::DeclareOption("--pose-frame", "N", "pose tool: the frame it acts at (default 10)");
+    CommandLine::DeclareOption("--os", "android|ios",
+                               "the phone system a desktop run stands in for (android)");
     App::AddSetupHook(StartLevel);
     App::AddSetupHook(ChooseSystem);
     App::AddSetupHook(PoseTool);

@@ -352,8 +352,10 @@ Routine PlayManager::LoadLevel() {
     // The characters subscribe to the picture in their first frames.
     for (int i = 0; i < 6; ++i)
         co_await EndOfFrame{};
-    if (RectTransform* frame = poseFrame.get(); frame && playerControllers.size() > 1)
+    if (RectTransform* frame = poseFrame.get(); frame && playerControllers.size() > 1) {
+        frame->anchorMin = frame->anchorMax = Vec2(0.5f, 1.0f);
         frame->anchoredPosition = pairPoseFramePosition;
+    }
     TintPairHandles();
     CapturePoseImage();
     OnLevelLoad.Invoke();

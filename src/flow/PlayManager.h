@@ -84,9 +84,10 @@ public:
     Ref<SkipButton> skipButton;
     AnimationCurve _progressCurve;
     Ref<Image> poseImage;
-    // The picture's frame; with two characters it moves between them, where it hides neither.
+    // The picture's frame; with two characters it moves between them, where it hides neither:
+    // to this place from the top centre, which stays between them on a wider screen too.
     Ref<RectTransform> poseFrame;
-    Vec2 pairPoseFramePosition{-540.0f, -580.0f};
+    Vec2 pairPoseFramePosition{0.0f, -580.0f};
     // The dots on the second character's handles, so a pair's handles tell apart.
     Color pairHandleColor{1.0f, 0.62f, 0.1f, 1.0f};
     LevelLoadingMode levelLoadingMode = LevelLoadingMode::DoNotLoad;

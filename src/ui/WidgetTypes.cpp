@@ -1,12 +1,14 @@
 #include "ui/WidgetTypes.h"
 
 #include "platform/core/Reflector.h"
+#include "ui/BackKeyButton.h"
 #include "ui/CanvasManager.h"
 #include "ui/DragStartListener.h"
 #include "ui/Finger.h"
 #include "ui/HideBasedOnOS.h"
 #include "ui/HoldStartListener.h"
 #include "ui/PrivacyButtonHider.h"
+#include "ui/RotatePrompt.h"
 #include "ui/ReplaceButtonBasedOnStoredSetting.h"
 #include "ui/StoredSettingText.h"
 #include "ui/ToggleButton.h"
@@ -23,6 +25,8 @@ void RegisterWidgetTypes() {
     RegisterType<DragStartListener>();
     RegisterType<HoldStartListener>();
     RegisterType<Finger>();
+    RegisterType<BackKeyButton>();
+    RegisterType<RotatePrompt>();
 }
 
 }  // namespace pg

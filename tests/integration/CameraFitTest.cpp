@@ -26,10 +26,10 @@ TEST_F(CameraFitTest, PhoneAndTabletAspectsKeepBothCharactersAndEveryHandleOnScr
         float fov;
     };
     const std::vector<Case> cases = {
-        {540, 960, 48.17f},   // 9:16
+        {540, 960, 50.27f},   // 9:16
         {540, 1170, 52.56f},  // 9:19.5
-        {540, 1260, 54.0f},   // 9:21
-        {768, 1024, 40.0f},   // 3:4 tablet
+        {540, 1260, 53.31f},  // 9:21
+        {768, 1024, 46.0f},   // 3:4 tablet
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));

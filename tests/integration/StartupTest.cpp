@@ -27,7 +27,8 @@ TEST(Startup, TheStartScreenAndItsLevelAreShownBeforeTheAudioDeviceOpens) {
         out.append(buf.data(), n);
     const int raw = pclose(p);
     fs::remove_all(data);
-    if (out.find("cannot create") != std::string::npos || out.find("window") == 0)
+    if (out.find("cannot create") != std::string::npos || out.find("window") == 0 ||
+        out.find("no display") != std::string::npos)
         GTEST_SKIP() << "no window here: " << out;
     ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << out;
 

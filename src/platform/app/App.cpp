@@ -89,12 +89,13 @@ int App::CheckAssets(EngineDesc desc) {
 
 int App::Main(int argc, char** argv, const std::string& defaultAssets) {
     const auto launched = std::chrono::steady_clock::now();
-    CommandLine::DeclareOption("--scene-file");
-    CommandLine::DeclareOption(PublisherSetup::kOption);
+    CommandLine::DeclareOption("--scene-file", "PATH", "start from this scene file");
+    CommandLine::DeclareOption(PublisherSetup::kOption, "\"key=value,...\"",
+                               "publisher settings over assets/publisher.json");
     CommandLine cl;
     std::string error;
     if (!cl.Parse(argc, argv, error)) {
-        std::fprintf(stderr, "posegame: %s\n%s", error.c_str(), CommandLine::Usage().c_str());
+        std::fprintf(stderr, "posegame: %s (posegame --help lists the options)\n", error.c_str());
         return 2;
     }
     if (cl.Has("--help")) {

@@ -1,25 +1,54 @@
 #include "platform/app/CommandLine.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <set>
 
 namespace pg {
 
 namespace {
-std::set<std::string>& Flags() {
-    static std::set<std::string> flags = {"--headless",        "--profile",  "--help",
-                                          "--check-assets",    "--autoplay", "--sloppy",
-                                          "--analytics-report"};
-    return flags;
+struct Declared {
+    bool flag = false;
+    std::string value;  // what an option takes, for --help
+    std::string help;
+};
+
+// The shell's own options; the game declares its own before parsing.
+std::map<std::string, Declared>& Declarations() {
+    static std::map<std::string, Declared> all = {
+        {"--help", {true, "", "print this list and exit"}},
+        {"--headless", {true, "", "no window, audio device or GL; a simulated 1/60 s a frame"}},
+        {"--profile", {true, "", "print per-stage frame times at exit"}},
+        {"--check-assets",
+         {true, "", "load every asset file strictly, print each error, exit non-zero on any"}},
+        {"--autoplay",
+         {true, "", "with --headless: play each level through the pointer and report it"}},
+        {"--sloppy", {true, "", "with --autoplay: leave the worst limb half-way"}},
+        {"--analytics-report", {true, "", "print the stored analytics of --data and exit"}},
+        {"--data", {false, "DIR", "folder of the stored settings and analytics"}},
+        {"--frames", {false, "N", "run N frames, then exit (1 to 10^9)"}},
+        {"--seconds", {false, "S", "headless: run S simulated seconds (default 10)"}},
+        {"--input",
+         {false, "FILE",
+          "scripted input lines: `<frame>|@<s> down|move|up <x> <y>` or `... key <name>`"}},
+        {"--log", {false, "FILE", "also write the log to FILE"}},
+        {"--level", {false, "N", "start at level N (it stays the player's level)"}},
+        {"--cohort", {false, "NAME", "the publisher services' cohort, or none"}},
+        {"--levels", {false, "A-B", "with --autoplay: the levels to play (default all)"}},
+        {"--screenshot", {false, "FILE", "after the frames, write a PNG of the window"}},
+        {"--assets", {false, "DIR", "the assets folder to load instead of the built-in one"}},
+        {"--scene", {false, "N", "start from build-list scene N"}},
+        {"--width", {false, "W", "window width in pixels (1 to 16384)"}},
+        {"--height", {false, "H", "window height in pixels (1 to 16384)"}},
+    };
+    return all;
 }
-std::set<std::string>& Options() {
-    static std::set<std::string> options = {
-        "--data",   "--frames",     "--seconds", "--input", "--log",   "--level", "--cohort",
-        "--levels", "--screenshot", "--assets",  "--scene", "--width", "--height"};
-    return options;
+
+const Declared* Find(const std::string& name) {
+    auto it = Declarations().find(name);
+    return it != Declarations().end() ? &it->second : nullptr;
 }
 
 // What an option's value must be. A value outside these bounds would make the run endless
@@ -77,19 +106,21 @@ std::string CheckValue(const ValueRule& r, const std::string& value) {
 }
 }  // namespace
 
-void CommandLine::DeclareFlag(const std::string& name) {
-    Flags().insert(name);
+void CommandLine::DeclareFlag(const std::string& name, const std::string& help) {
+    Declarations()[name] = {true, "", help};
 }
-void CommandLine::DeclareOption(const std::string& name) {
-    Options().insert(name);
+void CommandLine::DeclareOption(const std::string& name, const std::string& value,
+                                const std::string& help) {
+    Declarations()[name] = {false, value, help};
 }
 
 bool CommandLine::Parse(int argc, char** argv, std::string& error) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
-        if (Flags().count(arg)) {
+        const Declared* declared = Find(arg);
+        if (declared && declared->flag) {
             values_[arg] = "1";
-        } else if (Options().count(arg)) {
+        } else if (declared) {
             if (i + 1 >= argc) {
                 error = arg + " needs a value";
                 return false;
@@ -140,9 +171,13 @@ double CommandLine::GetDouble(const std::string& name, double fallback, bool* ok
 }
 
 std::string CommandLine::Usage() {
-    return "usage: posegame [--headless] [--data DIR] [--frames N | --seconds S] [--input FILE]\n"
-           "                [--level N] [--cohort NAME] [--log FILE] [--profile]\n"
-           "                [--screenshot FILE] [--check-assets] [--autoplay --levels A-B]\n";
+    std::string text = "usage: posegame [options]\n";
+    for (const auto& [name, d] : Declarations()) {
+        std::string left = "  " + name + (d.flag ? "" : " " + d.value);
+        left.resize(std::max<size_t>(30, left.size() + 2), ' ');
+        text += left + d.help + "\n";
+    }
+    return text;
 }
 
 }  // namespace pg

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 
@@ -9,10 +10,12 @@ namespace pg {
 
 int HeadlessRunner::Run(long frames) {
     int failedBefore = engine_.scenes().failedLoads();
+    Application::ClearQuit();
     for (long i = 0; frames < 0 || i < frames; ++i) {
         script_.Feed(engine_.input(), frames_ + 1, Time::unscaledTime() + kFrameSeconds);
         engine_.Frame(kFrameSeconds);
         ++frames_;
+        if (Application::quitRequested()) break;
         if (engine_.scenes().failedLoads() > failedBefore) {
             std::fprintf(stderr, "posegame: a scene failed to load at frame %ld:\n", frames_);
             for (const auto& e : engine_.scenes().lastErrors())

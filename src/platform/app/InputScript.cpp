@@ -1,9 +1,16 @@
 #include "platform/app/InputScript.h"
 
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 
 namespace pg {
 
@@ -69,10 +76,6 @@ bool InputScript::Parse(const std::string& text, std::string& error) {
         std::string when, kind, xWord, yWord, extra;
         if (!(words >> when) || when[0] == '#') continue;
         const std::string at = "line " + std::to_string(number) + ": ";
-        if (!(words >> kind >> xWord >> yWord) || (words >> extra)) {
-            error = at + "expected <frame> down|move|up <x> <y>";
-            return false;
-        }
         Entry e;
         if (when[0] == '@') {
             e.atTime = true;
@@ -82,6 +85,24 @@ bool InputScript::Parse(const std::string& text, std::string& error) {
             }
         } else if (!WholeWord(when, e.frame) || e.frame < 0 || e.frame > kMaxFrame) {
             error = at + "bad frame \"" + when + "\"";
+            return false;
+        }
+        e.line = number;
+        if ((words >> kind) && (kind == "key" || kind == "tap")) {
+            // Key and object names may hold spaces ("AC Back"): the rest of the line is the name.
+            std::string& name = kind == "key" ? e.key : e.tap;
+            std::getline(words >> std::ws, name);
+            while (!name.empty() && std::isspace(static_cast<unsigned char>(name.back())))
+                name.pop_back();
+            if (name.empty()) {
+                error = at + "expected <frame> " + kind + " <name>";
+                return false;
+            }
+            entries_.push_back(e);
+            continue;
+        }
+        if (!(words >> xWord >> yWord) || (words >> extra)) {
+            error = at + "expected <frame> down|move|up <x> <y>";
             return false;
         }
         double x = 0, y = 0;
@@ -108,13 +129,45 @@ bool InputScript::Parse(const std::string& text, std::string& error) {
 }
 
 void InputScript::Feed(Input& input, long frame, double unscaledSeconds) {
+    for (auto it = releases_.begin(); it != releases_.end();) {
+        if (it->frame > frame) {
+            ++it;
+            continue;
+        }
+        input.Queue({PointerEvent::Kind::Up, it->position});
+        it = releases_.erase(it);
+    }
     // In file order, each event once, as soon as its frame or time has come.
     for (; next_ < entries_.size(); ++next_) {
         const Entry& e = entries_[next_];
         bool due = e.atTime ? e.seconds <= unscaledSeconds + 1e-9 : e.frame <= frame;
         if (!due) break;
-        input.Queue(e.event);
+        if (!e.tap.empty()) {
+            Tap(input, e, frame);
+        } else if (!e.key.empty()) {
+            input.QueueKey(e.key);
+        } else {
+            input.Queue(e.event);
+        }
     }
+}
+
+void InputScript::Tap(Input& input, const Entry& e, long frame) {
+    GameObject* go = Engine::instance ? GameObject::Find(e.tap) : nullptr;
+    RectTransform* rect = go ? go->GetComponent<RectTransform>() : nullptr;
+    Canvas* canvas = go ? go->GetComponentInParent<Canvas>() : nullptr;
+    if (!rect || !canvas) {
+        // The run goes on: a shot one tap short is still worth looking at.
+        Log::Warning("input line " + std::to_string(e.line) + ": no UI object \"" + e.tap +
+                     "\" on screen at frame " + std::to_string(frame) + " to tap");
+        return;
+    }
+    canvas->rootCanvas()->RebuildLayout();
+    Vec2 corners[4];
+    rect->GetWorldCorners(corners);
+    const Vec2 centre = (corners[0] + corners[2]) * 0.5f;
+    input.Queue({PointerEvent::Kind::Down, centre});
+    releases_.push_back({frame + 2, centre});
 }
 
 }  // namespace pg

@@ -54,6 +54,17 @@ bool Window::Open(const WindowDesc& desc, std::string& error) {
         }
         ownsVideo_ = true;
     }
+    // With no display SDL falls back to a driver that draws nowhere; a window the player is
+    // to see must not open there unless asked for by name (SDL_VIDEODRIVER).
+    const char* driver = SDL_GetCurrentVideoDriver();
+    bool drawsNowhere =
+        driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    if (!desc.hidden && drawsNowhere && !SDL_getenv("SDL_VIDEODRIVER")) {
+        error = std::string("no display (SDL found only its \"") + driver +
+                "\" driver): set DISPLAY or WAYLAND_DISPLAY, or run under xvfb-run";
+        Close();
+        return false;
+    }
 #if defined(__ANDROID__) || defined(__IPHONEOS__) || defined(__EMSCRIPTEN__)
     gles_ = true;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
@@ -107,6 +118,7 @@ bool Window::Open(const WindowDesc& desc, std::string& error) {
     PinGraphicsDrivers();
     if (desc.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
     if (!desc.vsync) SDL_GL_SetSwapInterval(0);
+    vsync_ = kInBrowser || SDL_GL_GetSwapInterval() != 0;
     return true;
 }
 
@@ -142,6 +154,14 @@ void Window::DrawableSize(int& width, int& height) const {
 void Window::LogicalSize(int& width, int& height) const {
     width = height = 1;
     if (window_) SDL_GetWindowSize(static_cast<SDL_Window*>(window_), &width, &height);
+}
+
+int Window::refreshRate() const {
+    SDL_DisplayMode mode;
+    if (window_ && SDL_GetWindowDisplayMode(static_cast<SDL_Window*>(window_), &mode) == 0 &&
+        mode.refresh_rate > 0)
+        return mode.refresh_rate;
+    return 60;
 }
 
 uint32_t Window::id() const {

@@ -30,6 +30,11 @@ public:
     void Close();
     bool isOpen() const { return window_ != nullptr; }
     bool gles() const { return gles_; }
+    // Whether swaps wait for the display (a swap interval was accepted; in a browser the page's
+    // frame callback paces). Xvfb accepts one and does not wait all the same.
+    bool vsync() const { return vsync_; }
+    // The display's refresh rate in Hz, 60 when it does not say.
+    int refreshRate() const;
 
     void Swap();
     // Between frames: in a browser the window takes the page's size (it follows resizes and
@@ -45,6 +50,7 @@ private:
     void* window_ = nullptr;
     void* context_ = nullptr;
     bool gles_ = false;
+    bool vsync_ = false;
     bool ownsVideo_ = false;
 };
 

@@ -4,13 +4,16 @@
 
 #include <SDL.h>
 
+#include "platform/app/FramePacer.h"
 #include "platform/app/PngFile.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #include "platform/app/Window.h"
+#include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/Screen.h"
@@ -55,7 +58,15 @@ int WindowRunner::Run(const WindowRunOptions& options) {
     int failedBefore = engine_.scenes().failedLoads();
     Uint64 last = SDL_GetPerformanceCounter();
     const double freq = double(SDL_GetPerformanceFrequency());
-    while (!quit_ && (options.frames < 0 || frames_ < options.frames)) {
+    std::optional<FramePacer> pacer;
+    if (!options.fixedStep && options.maxFramesPerSecond > 0) {
+        double cap = options.maxFramesPerSecond;
+        if (window_.vsync()) cap = std::max(cap, 1.25 * window_.refreshRate());
+        pacer.emplace(cap);
+    }
+    Application::ClearQuit();
+    while (!quit_ && !Application::quitRequested() &&
+           (options.frames < 0 || frames_ < options.frames)) {
         window_.BetweenFrames();
         int ww, wh, dw, dh;
         window_.LogicalSize(ww, wh);
@@ -68,6 +79,10 @@ int WindowRunner::Run(const WindowRunOptions& options) {
             SDL_WaitEventTimeout(nullptr, 100);
             last = SDL_GetPerformanceCounter();
             continue;
+        }
+        if (pacer) {
+            double wait = pacer->WaitBefore(double(SDL_GetPerformanceCounter()) / freq);
+            if (wait > 0.0) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
         }
         Uint64 now = SDL_GetPerformanceCounter();
         float dt = options.fixedStep ? 1.0f / 60.0f : float(double(now - last) / freq);

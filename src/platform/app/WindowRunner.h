@@ -21,6 +21,9 @@ struct WindowRunOptions {
     bool pauseOnFocusLoss = true;
     // Scripted pointer events on top of the device's (demos and screenshots of play).
     InputScript* script = nullptr;
+    // Frames a second at most while the swap does not wait for the display (0: no cap); with
+    // vsync the cap sits a little above the display's rate, in case its swaps do not wait.
+    int maxFramesPerSecond = 60;
     // When the program started: the start-up lines ("first frame shown after S s", each
     // scene's first shown frame) count from it.
     std::chrono::steady_clock::time_point launched = std::chrono::steady_clock::now();

@@ -11,6 +11,7 @@ namespace pg {
 std::function<bool(const std::string&)> Application::opener_;
 std::vector<std::string> Application::opened_;
 RuntimePlatform Application::platform_ = RuntimePlatform::Android;
+bool Application::quit_ = false;
 
 std::string Application::version() {
     return POSEGAME_VERSION;
@@ -27,6 +28,11 @@ void Application::OpenURL(const std::string& url) {
         return;
     }
     if (!opener_(url)) Log::Warning("OpenURL: could not open " + url);
+}
+
+void Application::Quit() {
+    if (!quit_) Log::Info("quit");
+    quit_ = true;
 }
 
 }  // namespace pg

@@ -24,11 +24,16 @@ public:
     static RuntimePlatform platform() { return platform_; }
     static void SetPlatform(RuntimePlatform platform) { platform_ = platform; }
     static void ClearOpenedUrls() { opened_.clear(); }
+    // Asks the shell to end the run after this frame (the Back key on the start screen).
+    static void Quit();
+    static bool quitRequested() { return quit_; }
+    static void ClearQuit() { quit_ = false; }
 
 private:
     static std::function<bool(const std::string&)> opener_;
     static std::vector<std::string> opened_;
     static RuntimePlatform platform_;
+    static bool quit_;
 };
 
 }  // namespace pg

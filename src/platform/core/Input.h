@@ -48,6 +48,8 @@ public:
         const auto& keys = Current().keysDown_;
         return std::find(keys.begin(), keys.end(), name) != keys.end();
     }
+    // Escape on a keyboard or the Back key of an Android phone went down this frame.
+    static bool GetBackDown() { return GetKeyDown("Escape") || GetKeyDown("AC Back"); }
 
 private:
     static Vec2 ClampToArea(Vec2 p);

@@ -9,8 +9,12 @@ template <class T>
 class Reflector;
 
 // How big a canvas unit is on screen. With ScaleWithScreenSize the layout is made for a
-// reference resolution and scaled by width, height or a blend (in log space, so halving the
-// width and doubling the height at match 0.5 keeps the scale).
+// reference resolution and scaled to the screen. Expand (the default) scales by the smaller
+// ratio, so the canvas is never smaller than the reference either way: a layout made for a
+// tall phone keeps clear of itself on a 9:16 phone, a tablet or in landscape, and a taller
+// phone gets more room between the edges. MatchWidthOrHeight scales by width, height or a
+// blend (in log space, so halving the width and doubling the height at match 0.5 keeps the
+// scale); Shrink by the larger ratio.
 class CanvasScaler final : public Component {
     PG_COMPONENT(CanvasScaler)
 public:
@@ -18,11 +22,15 @@ public:
 
     enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
     PG_ENUM_NAMES(ScaleMode, ScaleMode::ConstantPixelSize, ScaleMode::ScaleWithScreenSize)
+    enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
+    PG_ENUM_NAMES(ScreenMatchMode, ScreenMatchMode::MatchWidthOrHeight, ScreenMatchMode::Expand,
+                  ScreenMatchMode::Shrink)
 
     ScaleMode uiScaleMode = ScaleMode::ScaleWithScreenSize;
     float scaleFactor = 1.0f;  // ConstantPixelSize only
     Vec2 referenceResolution{1080.0f, 2340.0f};
-    float matchWidthOrHeight = 0.0f;  // 0 matches width, 1 height
+    ScreenMatchMode screenMatchMode = ScreenMatchMode::Expand;
+    float matchWidthOrHeight = 0.0f;  // MatchWidthOrHeight only: 0 matches width, 1 height
 
     float ComputeScale(const Vec2& screen) const;
 };

@@ -121,6 +121,34 @@ TEST(CommandLineTest, ValuesTheRunCannotHoldAreRefusedWithAReason) {
     }
 }
 
+// The shell's options and the game's own (declared before parsing) all show, each with a line
+// of help; a mistyped option points at the list instead of printing it.
+TEST(CommandLineTest, HelpListsEveryOptionWithOneLineEach) {
+    GameRun help = RunGame("--help");
+    EXPECT_EQ(help.status, 0) << help.output;
+    for (const char* option :
+         {"--headless", "--frames N", "--input FILE", "--level N", "--autoplay", "--sloppy",
+          "--levels A-B", "--scene-file PATH", "--publisher", "--os android|ios",
+          "--pose-copy NAME", "--pose-frame N", "--width W", "--check-assets",
+          "--analytics-report"})
+        EXPECT_NE(help.output.find("  " + std::string(option)), std::string::npos) << option;
+    size_t lines = 0, start = 0;
+    for (size_t end; (end = help.output.find('\n', start)) != std::string::npos; start = end + 1) {
+        std::string line = help.output.substr(start, end - start);
+        if (line.rfind("  --", 0) != 0) continue;
+        ++lines;
+        // Name and value, padding, then the help text.
+        size_t gap = line.find("  ", 2);
+        ASSERT_NE(gap, std::string::npos) << "no help on: " << line;
+        EXPECT_NE(line.find_first_not_of(' ', gap), std::string::npos) << line;
+    }
+    EXPECT_GE(lines, 25u) << help.output;
+    GameRun wrong = RunGame("--frobnicate");
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_NE(wrong.output.find("--help lists the options"), std::string::npos) << wrong.output;
+    EXPECT_EQ(wrong.output.find("--headless"), std::string::npos) << "the list is for --help";
+}
+
 TEST(InputScriptTest, AScriptOverTheSizeLimitIsRefusedWithoutReadingItAll) {
     std::string dir = TempDir("big");
     std::filesystem::create_directories(dir);
@@ -158,6 +186,21 @@ TEST(InputScriptTest, EventsArriveAtTheirFrameOrTimeInFileOrder) {
     InputScript bad;
     EXPECT_FALSE(bad.Parse("1 press 3 4\n", error));
     EXPECT_NE(error.find("line 1"), std::string::npos);
+}
+
+TEST(InputScriptTest, KeyLinesNameTheKeyWithItsSpacesAndNeedAName) {
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(script.Parse("4 key Escape\n@0.5 key AC Back  \n5 down 1 2\n", error)) << error;
+    ASSERT_EQ(script.entries().size(), 3u);
+    EXPECT_EQ(script.entries()[0].key, "Escape");
+    EXPECT_EQ(script.entries()[0].frame, 4);
+    EXPECT_EQ(script.entries()[1].key, "AC Back");
+    EXPECT_TRUE(script.entries()[1].atTime);
+    EXPECT_TRUE(script.entries()[2].key.empty()) << "pointer lines stay pointer events";
+    InputScript bad;
+    EXPECT_FALSE(bad.Parse("3 key\n", error));
+    EXPECT_NE(error.find("line 1: expected <frame> key <name>"), std::string::npos) << error;
 }
 
 TEST(InputScriptTest, APressAndReleaseInOneFrameCountAsThePressOnly) {

@@ -93,18 +93,29 @@ TEST_F(LayoutTest, ChildrenFollowTheirParentsRectangleAndScale) {
     EXPECT_FLOAT_EQ(strip->sizeDelta.x, 300 - 1080);
 }
 
-TEST_F(LayoutTest, ScalerMatchesWidthHeightOrABlend) {
+// Expand keeps the whole reference (1080 x 2340) on screen whatever the shape; the other modes
+// follow width, height or a blend of them.
+TEST_F(LayoutTest, ScalerExpandsOrMatchesWidthHeightOrABlend) {
+    using Mode = CanvasScaler::ScreenMatchMode;
     struct Case {
         int w, h;
+        Mode mode;
         float match, scale;
-    } cases[] = {{540, 1170, 0, 0.5f},
-                 {1080, 1080, 1, 1080.0f / 2340.0f},
-                 {2160, 2340, 0.5f, std::sqrt(2.0f)},
-                 {1080, 2340, 0.3f, 1.0f}};
+    } cases[] = {{540, 1170, Mode::MatchWidthOrHeight, 0, 0.5f},
+                 {1080, 1080, Mode::MatchWidthOrHeight, 1, 1080.0f / 2340.0f},
+                 {2160, 2340, Mode::MatchWidthOrHeight, 0.5f, std::sqrt(2.0f)},
+                 {1080, 2340, Mode::MatchWidthOrHeight, 0.3f, 1.0f},
+                 {540, 1170, Mode::Expand, 0, 0.5f},
+                 {540, 960, Mode::Expand, 0, 960.0f / 2340.0f},    // 9:16: by height
+                 {540, 1260, Mode::Expand, 0, 0.5f},               // 9:21: by width
+                 {768, 1024, Mode::Expand, 1, 1024.0f / 2340.0f},  // match ignored
+                 {1280, 720, Mode::Expand, 0, 720.0f / 2340.0f},
+                 {1280, 720, Mode::Shrink, 0, 1280.0f / 1080.0f}};
     GameObject* canvas = MakeCanvas();
     auto* scaler = canvas->GetComponent<CanvasScaler>();
     for (const Case& c : cases) {
         Screen::SetSize(c.w, c.h);
+        scaler->screenMatchMode = c.mode;
         scaler->matchWidthOrHeight = c.match;
         EXPECT_NEAR(canvas->GetComponent<Canvas>()->scaleFactor(), c.scale, 1e-4f)
             << c.w << "x" << c.h;
