@@ -37,9 +37,11 @@ LocalPublisherServices::LocalPublisherServices(const LocalPublisherConfig& confi
       analytics_(settings, dataDir),
       rng_(Seed(config.seed)),
       startedAt_(Time::unscaledTime()),
+      settings_(settings),
       rewardedReadyAt_(startedAt_ + config.rewardedLoadDelaySeconds),
       showOnStart_(config.showOnStart) {
     cohort_ = ResolveCohort(settings, rng_);
+    ReadConsent();
     if (config_.hasCohortOverride) {
         if (config_.cohortOverride == "none") {
             cohort_.reset();
@@ -122,8 +124,27 @@ void LocalPublisherServices::HideCrossPromo() {
     presenter_->Close(AdPanel::CrossPromo);
 }
 
+void LocalPublisherServices::ReadConsent() {
+    int stored = settings_.GetInt(kConsentKey);
+    if (stored != 0 && stored != kConsentAccepted && stored != kConsentDeclined) {
+        Log::Error("publisher services: the stored consent " + std::to_string(stored) +
+                   " is no answer; asking again");
+        stored = 0;
+    }
+    consent_ = stored;
+    presenter_->SetPersonalisedAds(PersonalisedAds());
+}
+
+void LocalPublisherServices::Answer(bool accepted) {
+    consent_ = accepted ? kConsentAccepted : kConsentDeclined;
+    settings_.SetInt(kConsentKey, consent_);
+    presenter_->SetPersonalisedAds(PersonalisedAds());
+    Say(accepted ? "consent accepted: personalised adverts on"
+                 : "consent declined: adverts stay non-personalised");
+}
+
 void LocalPublisherServices::ShowGDPRBanner() {
-    if (!config_.gdprApplies || consentBannerClosed_) return;
+    if (!config_.gdprApplies || consentBannerClosed_ || consent_ != 0) return;
     presenter_->Open(AdPanel::ConsentBanner);
 }
 
@@ -176,7 +197,8 @@ void LocalPublisherServices::ShowRewardedVideo(BoolCallback onComplete,
     rewardedOpenedAt_ = Time::unscaledTime();
     presenter_->Open(AdPanel::Rewarded);
     presenter_->SetCountdown(static_cast<float>(config_.rewardedCountdownSeconds));
-    Say("rewarded advert shown");
+    Say(std::string("rewarded advert shown") +
+        (PersonalisedAds() ? " (personalised)" : " (non-personalised)"));
 }
 
 void LocalPublisherServices::FinishRewarded(bool watched, double now) {
@@ -235,7 +257,8 @@ void LocalPublisherServices::ShowInterstitial(Callback onComplete, bool ignoreCo
     gamesSinceInterstitial_ = 0;
     presenter_->Open(AdPanel::Interstitial);
     Post(std::move(onComplete));
-    Say("interstitial shown");
+    Say(std::string("interstitial shown") +
+        (PersonalisedAds() ? " (personalised)" : " (non-personalised)"));
 }
 
 void LocalPublisherServices::ShowBanner(HeightCallback onBannerDisplayed) {
@@ -273,7 +296,10 @@ void LocalPublisherServices::Update() {
         }
         if (!presenter_->IsOpen(panel)) continue;
         presenter_->Close(panel);
-        if (panel == AdPanel::ConsentBanner) consentBannerClosed_ = true;
+        if (panel == AdPanel::ConsentBanner) {
+            consentBannerClosed_ = true;
+            if (std::optional<bool> answer = presenter_->TakeConsentAnswer()) Answer(*answer);
+        }
         if (panel == AdPanel::ConsentSettings) {
             Post(std::move(settingsClosed_));
             settingsClosed_ = nullptr;
