@@ -6,6 +6,7 @@
 #include "ui/Finger.h"
 #include "ui/HideBasedOnOS.h"
 #include "ui/HoldStartListener.h"
+#include "ui/IconShape.h"
 #include "ui/PrivacyButtonHider.h"
 #include "ui/ReplaceButtonBasedOnStoredSetting.h"
 #include "ui/StoredSettingText.h"
@@ -17,6 +18,7 @@ void RegisterWidgetTypes() {
     RegisterType<CanvasManager>();
     RegisterType<ToggleButton>();
     RegisterType<StoredSettingText>();
+    RegisterType<IconShape>();
     RegisterType<HideBasedOnOS>();
     RegisterType<PrivacyButtonHider>();
     RegisterType<ReplaceButtonBasedOnStoredSetting>();
