@@ -126,25 +126,28 @@ void LocalPublisherServices::HideCrossPromo() {
 
 void LocalPublisherServices::ReadConsent() {
     int stored = settings_.GetInt(kConsentKey);
-    if (stored != 0 && stored != kConsentAccepted && stored != kConsentDeclined) {
+    if (stored != 0 && StoredConsent() == 0) {
         Log::Error("publisher services: the stored consent " + std::to_string(stored) +
                    " is no answer; asking again");
-        stored = 0;
     }
-    consent_ = stored;
     presenter_->SetPersonalisedAds(PersonalisedAds());
 }
 
+int LocalPublisherServices::StoredConsent() const {
+    // Read each time: a factory reset deletes the answer under the facade's feet.
+    int stored = settings_.GetInt(kConsentKey);
+    return stored == kConsentAccepted || stored == kConsentDeclined ? stored : 0;
+}
+
 void LocalPublisherServices::Answer(bool accepted) {
-    consent_ = accepted ? kConsentAccepted : kConsentDeclined;
-    settings_.SetInt(kConsentKey, consent_);
+    settings_.SetInt(kConsentKey, accepted ? kConsentAccepted : kConsentDeclined);
     presenter_->SetPersonalisedAds(PersonalisedAds());
     Say(accepted ? "consent accepted: personalised adverts on"
                  : "consent declined: adverts stay non-personalised");
 }
 
 void LocalPublisherServices::ShowGDPRBanner() {
-    if (!config_.gdprApplies || consentBannerClosed_ || consent_ != 0) return;
+    if (!config_.gdprApplies || consentBannerClosed_ || StoredConsent() != 0) return;
     presenter_->Open(AdPanel::ConsentBanner);
 }
 
@@ -160,6 +163,7 @@ float LocalPublisherServices::ConsentBannerTop() const {
 void LocalPublisherServices::ShowGDPRSettings(Callback onSettingsClosed) {
     // A second request while open waits for the same close.
     settingsClosed_ = std::move(onSettingsClosed);
+    presenter_->SetPersonalisedAds(PersonalisedAds());
     presenter_->Open(AdPanel::ConsentSettings);
 }
 

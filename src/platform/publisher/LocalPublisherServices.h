@@ -68,7 +68,7 @@ public:
     void HideBanner() override;
     void DisableBannerAndInterstitial() override;
     float ConsentBannerTop() const override;
-    bool PersonalisedAds() const override { return consent_ == kConsentAccepted; }
+    bool PersonalisedAds() const override { return StoredConsent() == kConsentAccepted; }
 
     // The reason an interstitial would be refused now, or empty when it would be shown.
     std::string InterstitialRefusal(bool ignoreConditions) const;
@@ -89,6 +89,8 @@ private:
     void FinishRewarded(bool watched, double now);
     void ShowOnStart();
     void ReadConsent();
+    // The stored answer, 0 while there is none (or it is none of the two).
+    int StoredConsent() const;
     void Answer(bool accepted);
 
     LocalPublisherConfig config_;
@@ -108,10 +110,10 @@ private:
     bool rewardedClosed_ = false;
     double lastRewardedClosedAt_ = 0.0;
     bool bannerAndInterstitialDisabled_ = false;
-    // Closed once, the consent banner stays away for the rest of the run; answered, for good.
+    // Closed once, the consent banner stays away for the rest of the run; answered, until the
+    // stored answer is deleted.
     bool consentBannerClosed_ = false;
     StoredSettings& settings_;
-    int consent_ = 0;
 
     Rewarded rewarded_ = Rewarded::Loading;
     double rewardedReadyAt_;

@@ -112,8 +112,8 @@ TEST_F(PanelsTest, ConsentAndCrossPromotion) {
 }
 
 // Accepted or declined, the answer holds on the next start and the banner stays away; closed
-// unanswered (or a stored answer that is none), it is asked again. Personalised adverts only
-// after an accept.
+// unanswered (or a stored answer that is none), it is asked again, and so it is once a factory
+// reset deleted the answer. Personalised adverts only after an accept.
 TEST_F(PanelsTest, ConsentAnswerIsRememberedAndPersonalisedAdvertsWaitForAnAccept) {
     enum class Act { Accept, Decline, CloseUnanswered, CorruptStored };
     for (Act act : {Act::Accept, Act::Decline, Act::CloseUnanswered, Act::CorruptStored}) {
@@ -151,6 +151,11 @@ TEST_F(PanelsTest, ConsentAnswerIsRememberedAndPersonalisedAdvertsWaitForAnAccep
         Tessaly::ShowGDPRBanner();
         EXPECT_EQ(screen->IsOpen(AdPanel::ConsentBanner), !answered);
         EXPECT_EQ(Tessaly::PersonalisedAds(), accepted);
+        // A factory reset deletes the answer: off again, and asked again.
+        engine->settings().DeleteAll();
+        EXPECT_FALSE(Tessaly::PersonalisedAds());
+        Tessaly::ShowGDPRBanner();
+        EXPECT_TRUE(screen->IsOpen(AdPanel::ConsentBanner));
         engine.reset();
     }
     engine = std::make_unique<Engine>(EngineDesc{POSEGAME_ASSETS, "", true});
