@@ -3,6 +3,7 @@
 #include "ads/AdManager.h"
 #include "ads/AdSafeArea.h"
 #include "ads/Countdown.h"
+#include "ads/CrossPromoCover.h"
 #include "ads/ReviveCanvas.h"
 #include "ads/SkipButton.h"
 #include "ads/VideoManager.h"
@@ -17,6 +18,7 @@ void RegisterAdsTypes() {
     RegisterType<Countdown>();
     RegisterType<VideoManager>();
     RegisterType<AdSafeArea>();
+    RegisterType<CrossPromoCover>();
 }
 
 }  // namespace pg

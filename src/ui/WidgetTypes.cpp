@@ -7,6 +7,7 @@
 #include "ui/Finger.h"
 #include "ui/HideBasedOnOS.h"
 #include "ui/HoldStartListener.h"
+#include "ui/IconShape.h"
 #include "ui/PrivacyButtonHider.h"
 #include "ui/RotatePrompt.h"
 #include "ui/ReplaceButtonBasedOnStoredSetting.h"
@@ -19,6 +20,7 @@ void RegisterWidgetTypes() {
     RegisterType<CanvasManager>();
     RegisterType<ToggleButton>();
     RegisterType<StoredSettingText>();
+    RegisterType<IconShape>();
     RegisterType<HideBasedOnOS>();
     RegisterType<PrivacyButtonHider>();
     RegisterType<ReplaceButtonBasedOnStoredSetting>();

@@ -12,6 +12,8 @@
 #include "platform/render/Screen.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 
 namespace pg::test {
 namespace {
@@ -103,6 +105,25 @@ TEST_F(FlowWindowTest, StartScreenSettingsAndTheInGameInterfaceReachTheScreen) {
     EXPECT_FALSE(GameController::instance->startCanvas->activeSelf());
     EXPECT_TRUE(GameController::instance->gameCanvas->activeSelf());
     Shot("flow-ingame.png");
+
+    // The revive offer's camera is a drawn shape, not the square the image would be alone:
+    // white on the body, the button's green in the corner above the lens cone.
+    GameController::instance->ShowReviveCanvas();
+    RunFrames(10);
+    Shot("flow-revive.png");
+    GameObject* video = nullptr;
+    for (Image* image : FindObjectsOfType<Image>())
+        if (image->gameObject()->name() == "Video Image") video = image->gameObject();
+    ASSERT_TRUE(video);
+    Vec2 corners[4];
+    video->GetComponent<RectTransform>()->GetWorldCorners(corners);
+    auto at = [&](float u, float v) {
+        Vec2 p = corners[0] + (corners[2] - corners[0]) * Vec2(u, v);
+        return PixelAt(static_cast<int>(p.x), static_cast<int>(p.y));
+    };
+    Color body = at(0.3f, 0.5f), corner = at(0.5f, 0.95f);
+    EXPECT_GT(body.r + body.g + body.b, 2.7f);
+    EXPECT_GT(corner.g, corner.r + 0.2f);
 }
 
 }  // namespace

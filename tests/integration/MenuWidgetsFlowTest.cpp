@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "integration/FlowFixture.h"
+#include "platform/render/Screen.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "ui/CanvasManager.h"
@@ -56,6 +57,59 @@ TEST_F(MenuWidgetsFlowTest, TheSettingsSwitchesShowTheirStoredStateAndFollowThei
     Tap(sound);
     EXPECT_EQ(settings().GetInt("Sound"), 1);
     EXPECT_TRUE(Named(sound, "On")->activeSelf());
+}
+
+// Reset progress only asks first; cancelling keeps everything, confirming starts over. The
+// cross that closes the panel sits far from it.
+TEST_F(MenuWidgetsFlowTest, ResetProgressAsksFirstAndCancelLosesNothing) {
+    StartSecondRun(7);
+    settings().SetInt("Coins", 40);
+    GameObject* panel = OpenSettings();
+    ASSERT_TRUE(panel);
+    GameObject* confirm = Named(panel, "Reset Confirm");
+    ASSERT_TRUE(confirm);
+    EXPECT_FALSE(confirm->activeInHierarchy());
+    EXPECT_GT(glm::distance(Centre(Named(panel, "Reset")), Centre(Named(panel, "Close"))),
+              0.5f * static_cast<float>(Screen::height()));
+
+    Tap(Named(panel, "Reset"));
+    EXPECT_TRUE(confirm->activeInHierarchy());
+    // The confirmation covers the panel: a tap where a switch lies below does nothing.
+    Tap(Named(panel, "Sound"));
+    EXPECT_EQ(settings().GetInt("Sound"), 1);
+    Tap(Named(panel, "Cancel"));
+    EXPECT_FALSE(confirm->activeInHierarchy());
+    RunFrames(5);
+    EXPECT_EQ(GameController::instance->settingsCanvas.get(), panel);
+    EXPECT_EQ(settings().GetInt("Level"), 7);
+    EXPECT_EQ(settings().GetInt("Coins"), 40);
+
+    Tap(Named(panel, "Reset"));
+    Tap(Named(panel, "Confirm Reset"));
+    ASSERT_GT(FramesUntilReload(), 0);
+    EXPECT_EQ(settings().GetInt("Coins"), 0);
+    EXPECT_LE(settings().GetInt("Level"), 1);
+}
+
+TEST_F(MenuWidgetsFlowTest, TheCrossClosesTheSettingsAndTheMenusCoverTheMoreGamesTile) {
+    StartSecondRun(3);
+    EXPECT_EQ(publisher->Count("ShowCrossPromo"), 1);
+    GameObject* panel = OpenSettings();
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(publisher->Count("HideCrossPromo"), 1);
+    Tap(Named(panel, "Close"));
+    RunFrames(1);
+    EXPECT_FALSE(GameController::instance->settingsCanvas.get());
+    EXPECT_EQ(publisher->Count("ShowCrossPromo"), 2);
+
+    GameObject* start = GameController::instance->startCanvas.get();
+    Tap(Named(start, "Upgrades Button"));
+    GameObject* upgrades = Named(start, "Upgrade Screen");
+    ASSERT_TRUE(upgrades->activeInHierarchy());
+    EXPECT_EQ(publisher->Count("HideCrossPromo"), 2);
+    Tap(Named(upgrades, "Back"));
+    EXPECT_FALSE(upgrades->activeInHierarchy());
+    EXPECT_EQ(publisher->Count("ShowCrossPromo"), 3);
 }
 
 TEST_F(MenuWidgetsFlowTest, TheSettingsPanelFitsTheDeviceAndTheConsentRules) {

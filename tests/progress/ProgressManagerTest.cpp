@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+
 #include "ProgressFixture.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "progress/ProgressBar.h"
 #include "progress/ProgressManager.h"
+#include "ui/IconShape.h"
 
 namespace pg {
 namespace {
@@ -153,6 +159,71 @@ TEST_F(ProgressManagerTest, ProgressBarValueClampsButTheSliderGetsTheValueAsGive
     bar->slider = nullptr;
     bar->SetValue(2.0f);  // a bar without its slider still keeps its value
     EXPECT_FLOAT_EQ(bar->Value(), 1.0f);
+}
+
+float Luminance(const Color& c) {
+    auto lin = [](float v) {
+        return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+    };
+    return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
+}
+
+float Contrast(const Color& a, const Color& b) {
+    float la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+Color Over(const Color& top, const Color& below) {
+    return {top.r * top.a + below.r * (1.0f - top.a), top.g * top.a + below.g * (1.0f - top.a),
+            top.b * top.a + below.b * (1.0f - top.a), 1.0f};
+}
+
+// The HUD's words sit on their own backing and its stars carry a dark rim, so each keeps
+// 4.5:1 whether the scene behind is black, white or anything between.
+TEST_F(ProgressManagerTest, TheHudKeepsItsContrastOverAnyScene) {
+    LoadScene(R"({"objects": [
+      {"id": 1, "name": "Canvas", "components": [{"type": "Canvas"}, {"type": "CanvasScaler"}]},
+      {"id": 2, "parent": 1, "template": "templates/progress/ProgressBar.json"}]})");
+    RunFrames(1);
+    auto corners = [](GameObject* go) {
+        std::array<Vec2, 4> c{};
+        go->GetComponent<RectTransform>()->GetWorldCorners(c.data());
+        return c;
+    };
+    struct Case {
+        const char *text, *backing;
+    };
+    for (Case c : {Case{"Level", "Level Backing"}, Case{"Coins Label", "Coins"}}) {
+        SCOPED_TRACE(c.text);
+        GameObject* text = GameObject::Find(c.text);
+        GameObject* backing = GameObject::Find(c.backing);
+        ASSERT_TRUE(text && backing);
+        auto t = corners(text), b = corners(backing);
+        EXPECT_GE(t[0].x, b[0].x - 0.5f);
+        EXPECT_GE(t[0].y, b[0].y - 0.5f);
+        EXPECT_LE(t[2].x, b[2].x + 0.5f);
+        EXPECT_LE(t[2].y, b[2].y + 0.5f);
+        const Color ink = text->GetComponent<Text>()->color;
+        const Color pill = backing->GetComponent<Image>()->color;
+        for (Color scene : {Color::Black(), Color::White()})
+            EXPECT_GE(Contrast(ink, Over(pill, scene)), 4.5f);
+    }
+    for (const char* name : {"Star 1", "Star 2", "Star 3"}) {
+        SCOPED_TRACE(name);
+        GameObject* star = GameObject::Find(name);
+        ASSERT_TRUE(star);
+        auto* icon = star->GetComponent<IconShape>();
+        ASSERT_TRUE(icon);
+        EXPECT_GT(icon->outline, 0.0f);
+        // The rim's colour, tinted like the fill: the first opaque pixel down from the top tip.
+        const Color tint = star->GetComponent<Image>()->color;
+        const Texture& t = *star->GetComponent<Image>()->sprite->texture;
+        Color rim = Color::Clear();
+        for (int y = t.height() - 1; y >= 0 && rim.a < 0.99f; --y)
+            rim = t.GetPixel(t.width() / 2, y);
+        ASSERT_GT(rim.a, 0.99f);
+        EXPECT_GE(Contrast(tint, rim * tint), 4.5f);
+    }
 }
 
 }  // namespace

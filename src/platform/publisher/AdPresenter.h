@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,11 @@ public:
     // Once a frame (real time now): the panels whose close button was pressed since the last
     // call, topmost first.
     virtual std::vector<AdPanel> TakeCloseRequests(double now) = 0;
+    // The answer pressed on the consent banner that the last close requests closed it with:
+    // true for accept, false for decline, none when nothing was pressed. Taking it clears it.
+    virtual std::optional<bool> TakeConsentAnswer() = 0;
+    // What the consent settings show for personalised adverts.
+    virtual void SetPersonalisedAds(bool on) = 0;
 };
 
 }  // namespace pg

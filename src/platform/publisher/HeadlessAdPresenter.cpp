@@ -42,6 +42,18 @@ void HeadlessAdPresenter::PressClose(AdPanel panel) {
     if (IsOpen(panel)) pressed_.push_back(panel);
 }
 
+void HeadlessAdPresenter::PressConsent(bool accept) {
+    if (!IsOpen(AdPanel::ConsentBanner)) return;
+    consentAnswer_ = accept;
+    pressed_.push_back(AdPanel::ConsentBanner);
+}
+
+std::optional<bool> HeadlessAdPresenter::TakeConsentAnswer() {
+    std::optional<bool> answer = consentAnswer_;
+    consentAnswer_.reset();
+    return answer;
+}
+
 std::vector<AdPanel> HeadlessAdPresenter::TakeCloseRequests(double now) {
     std::vector<AdPanel> out;
     out.swap(pressed_);

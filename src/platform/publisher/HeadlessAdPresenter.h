@@ -30,6 +30,8 @@ public:
     bool IsOpen(AdPanel panel) const override { return open_.count(panel) != 0; }
     void SetCountdown(float secondsLeft) override { countdown_ = secondsLeft; }
     std::vector<AdPanel> TakeCloseRequests(double now) override;
+    std::optional<bool> TakeConsentAnswer() override;
+    void SetPersonalisedAds(bool on) override { personalised_ = on; }
 
     void CollectUi(std::vector<const UiDrawList*>& out) override { (void)out; }
     int uiSortingOrder() const override;
@@ -37,6 +39,9 @@ public:
 
     // The player presses the close button of an open panel; seen at the next frame.
     void PressClose(AdPanel panel);
+    // The player answers the open consent banner; seen at the next frame.
+    void PressConsent(bool accept);
+    bool personalisedShown() const { return personalised_; }
     // "open rewarded", "close rewarded", ... in order.
     const std::vector<std::string>& history() const { return history_; }
     float countdown() const { return countdown_; }
@@ -49,6 +54,8 @@ private:
     std::vector<AdPanel> pressed_;
     std::vector<std::string> history_;
     float countdown_ = 0.0f;
+    std::optional<bool> consentAnswer_;
+    bool personalised_ = false;
 };
 
 }  // namespace pg

@@ -37,9 +37,11 @@ LocalPublisherServices::LocalPublisherServices(const LocalPublisherConfig& confi
       analytics_(settings, dataDir),
       rng_(Seed(config.seed)),
       startedAt_(Time::unscaledTime()),
+      settings_(settings),
       rewardedReadyAt_(startedAt_ + config.rewardedLoadDelaySeconds),
       showOnStart_(config.showOnStart) {
     cohort_ = ResolveCohort(settings, rng_);
+    ReadConsent();
     if (config_.hasCohortOverride) {
         if (config_.cohortOverride == "none") {
             cohort_.reset();
@@ -122,8 +124,30 @@ void LocalPublisherServices::HideCrossPromo() {
     presenter_->Close(AdPanel::CrossPromo);
 }
 
+void LocalPublisherServices::ReadConsent() {
+    int stored = settings_.GetInt(kConsentKey);
+    if (stored != 0 && StoredConsent() == 0) {
+        Log::Error("publisher services: the stored consent " + std::to_string(stored) +
+                   " is no answer; asking again");
+    }
+    presenter_->SetPersonalisedAds(PersonalisedAds());
+}
+
+int LocalPublisherServices::StoredConsent() const {
+    // Read each time: a factory reset deletes the answer under the facade's feet.
+    int stored = settings_.GetInt(kConsentKey);
+    return stored == kConsentAccepted || stored == kConsentDeclined ? stored : 0;
+}
+
+void LocalPublisherServices::Answer(bool accepted) {
+    settings_.SetInt(kConsentKey, accepted ? kConsentAccepted : kConsentDeclined);
+    presenter_->SetPersonalisedAds(PersonalisedAds());
+    Say(accepted ? "consent accepted: personalised adverts on"
+                 : "consent declined: adverts stay non-personalised");
+}
+
 void LocalPublisherServices::ShowGDPRBanner() {
-    if (!config_.gdprApplies || consentBannerClosed_) return;
+    if (!config_.gdprApplies || consentBannerClosed_ || StoredConsent() != 0) return;
     presenter_->Open(AdPanel::ConsentBanner);
 }
 
@@ -139,6 +163,7 @@ float LocalPublisherServices::ConsentBannerTop() const {
 void LocalPublisherServices::ShowGDPRSettings(Callback onSettingsClosed) {
     // A second request while open waits for the same close.
     settingsClosed_ = std::move(onSettingsClosed);
+    presenter_->SetPersonalisedAds(PersonalisedAds());
     presenter_->Open(AdPanel::ConsentSettings);
 }
 
@@ -176,7 +201,8 @@ void LocalPublisherServices::ShowRewardedVideo(BoolCallback onComplete,
     rewardedOpenedAt_ = Time::unscaledTime();
     presenter_->Open(AdPanel::Rewarded);
     presenter_->SetCountdown(static_cast<float>(config_.rewardedCountdownSeconds));
-    Say("rewarded advert shown");
+    Say(std::string("rewarded advert shown") +
+        (PersonalisedAds() ? " (personalised)" : " (non-personalised)"));
 }
 
 void LocalPublisherServices::FinishRewarded(bool watched, double now) {
@@ -235,7 +261,8 @@ void LocalPublisherServices::ShowInterstitial(Callback onComplete, bool ignoreCo
     gamesSinceInterstitial_ = 0;
     presenter_->Open(AdPanel::Interstitial);
     Post(std::move(onComplete));
-    Say("interstitial shown");
+    Say(std::string("interstitial shown") +
+        (PersonalisedAds() ? " (personalised)" : " (non-personalised)"));
 }
 
 void LocalPublisherServices::ShowBanner(HeightCallback onBannerDisplayed) {
@@ -273,7 +300,10 @@ void LocalPublisherServices::Update() {
         }
         if (!presenter_->IsOpen(panel)) continue;
         presenter_->Close(panel);
-        if (panel == AdPanel::ConsentBanner) consentBannerClosed_ = true;
+        if (panel == AdPanel::ConsentBanner) {
+            consentBannerClosed_ = true;
+            if (std::optional<bool> answer = presenter_->TakeConsentAnswer()) Answer(*answer);
+        }
         if (panel == AdPanel::ConsentSettings) {
             Post(std::move(settingsClosed_));
             settingsClosed_ = nullptr;

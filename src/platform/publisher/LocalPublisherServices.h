@@ -32,6 +32,10 @@ class LocalPublisherServices : public PublisherServices {
 public:
     static constexpr const char* kCohortKey = "Tessaly.Cohort";
     static constexpr const char* kCohortDrawnKey = "Tessaly.CohortDrawn";
+    // The consent banner's answer: 1 accepted, 2 declined; anything else counts as unanswered.
+    static constexpr const char* kConsentKey = "Tessaly.Consent";
+    static constexpr int kConsentAccepted = 1;
+    static constexpr int kConsentDeclined = 2;
     static constexpr const char* kCohorts[] = {"NoBalancing", "LowFrequency", "HighFrequency"};
     // "none" or one of kCohorts: what --cohort accepts.
     static bool IsCohortOverride(const std::string& name);
@@ -64,6 +68,7 @@ public:
     void HideBanner() override;
     void DisableBannerAndInterstitial() override;
     float ConsentBannerTop() const override;
+    bool PersonalisedAds() const override { return StoredConsent() == kConsentAccepted; }
 
     // The reason an interstitial would be refused now, or empty when it would be shown.
     std::string InterstitialRefusal(bool ignoreConditions) const;
@@ -83,6 +88,10 @@ private:
     bool FullScreenOpen() const;
     void FinishRewarded(bool watched, double now);
     void ShowOnStart();
+    void ReadConsent();
+    // The stored answer, 0 while there is none (or it is none of the two).
+    int StoredConsent() const;
+    void Answer(bool accepted);
 
     LocalPublisherConfig config_;
     std::unique_ptr<AdPresenter> presenter_;
@@ -101,8 +110,10 @@ private:
     bool rewardedClosed_ = false;
     double lastRewardedClosedAt_ = 0.0;
     bool bannerAndInterstitialDisabled_ = false;
-    // Closed once, the consent banner stays away for the rest of the run.
+    // Closed once, the consent banner stays away for the rest of the run; answered, until the
+    // stored answer is deleted.
     bool consentBannerClosed_ = false;
+    StoredSettings& settings_;
 
     Rewarded rewarded_ = Rewarded::Loading;
     double rewardedReadyAt_;

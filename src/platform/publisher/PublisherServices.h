@@ -48,6 +48,8 @@ public:
     virtual void DisableBannerAndInterstitial() = 0;
     // Screen pixels from the bottom edge that the consent banner covers while it is up, else 0.
     virtual float ConsentBannerTop() const { return 0.0f; }
+    // Whether adverts may be chosen from the player's data: only after the player accepted.
+    virtual bool PersonalisedAds() const { return false; }
 
     // Runs Update, then delivers every callback posted until then.
     void PollInput() final;

@@ -28,6 +28,9 @@ const Color kMuted{0.42f, 0.44f, 0.50f, 1.0f};
 const Color kOnDark{0.72f, 0.74f, 0.80f, 1.0f};
 const Color kSwitchOff{0.80f, 0.81f, 0.85f, 1.0f};
 const Color kHairline{0.88f, 0.89f, 0.92f, 1.0f};
+// Dark enough for white type at 4.5:1.
+const Color kConfirm{0.11f, 0.40f, 0.78f, 1.0f};
+const Color kQuiet{0.91f, 0.92f, 0.95f, 1.0f};
 
 using Align = PanelText::Align;
 
@@ -127,8 +130,10 @@ ScreenAdPresenter::Box ScreenAdPresenter::PanelBoxFor(AdPanel panel, float w, fl
             return {{margin, h - margin - s}, {margin + s, h - margin}};
         }
         case AdPanel::ConsentBanner: {
+            // Tall enough for the title, two lines and the answer buttons at any width.
             float bottom = (bannerOpen ? bannerHeight : 0.0f) + margin;
-            return {{margin, bottom}, {w - margin, bottom + std::round(h * 0.13f)}};
+            float height = std::round(std::max(h * 0.13f, w * (160.0f / 540.0f)));
+            return {{margin, bottom}, {w - margin, bottom + height}};
         }
         case AdPanel::ConsentSettings:
             return {{w * 0.1f, h * 0.25f}, {w * 0.9f, h * 0.75f}};
@@ -140,12 +145,30 @@ ScreenAdPresenter::Box ScreenAdPresenter::PanelBoxFor(AdPanel panel, float w, fl
 }
 
 ScreenAdPresenter::Box ScreenAdPresenter::CloseBox(AdPanel panel, float w, float h) const {
-    if (panel == AdPanel::Banner) return {};
+    // The consent banner closes only by an answer.
+    if (panel == AdPanel::Banner || panel == AdPanel::ConsentBanner) return {};
     Box p = PanelBox(panel, w, h);
     bool fullScreen = panel == AdPanel::Rewarded || panel == AdPanel::Interstitial;
     float size = std::round(fullScreen ? w * 0.11f : w * 0.075f);
     float inset = std::round(fullScreen ? w * 0.04f : size * 0.25f);
     return {{p.max.x - inset - size, p.max.y - inset - size}, {p.max.x - inset, p.max.y - inset}};
+}
+
+ScreenAdPresenter::Box ScreenAdPresenter::ConsentButtonBox(bool accept, float w, float h) const {
+    Box p = PanelBox(AdPanel::ConsentBanner, w, h);
+    float u = w / 540.0f;
+    float pad = std::round(16.0f * u), gap = std::round(12.0f * u);
+    float height = std::round(44.0f * u);
+    float width = std::round((p.max.x - p.min.x - 2 * pad - gap) * 0.5f);
+    float x = accept ? p.max.x - pad - width : p.min.x + pad;
+    float y = p.min.y + pad;
+    return {{x, y}, {x + width, y + height}};
+}
+
+std::optional<bool> ScreenAdPresenter::TakeConsentAnswer() {
+    std::optional<bool> answer = consentAnswer_;
+    consentAnswer_.reset();
+    return answer;
 }
 
 std::vector<AdPanel> ScreenAdPresenter::TakeCloseRequests(double now) {
@@ -158,7 +181,15 @@ std::vector<AdPanel> ScreenAdPresenter::TakeCloseRequests(double now) {
     Vec2 p = input.pointerPosition();
     for (AdPanel panel : kTopDown) {
         if (!IsOpen(panel)) continue;
-        if (CloseBox(panel, w, h).Contains(p)) return {panel};
+        if (panel == AdPanel::ConsentBanner) {
+            for (bool accept : {true, false}) {
+                if (!ConsentButtonBox(accept, w, h).Contains(p)) continue;
+                consentAnswer_ = accept;
+                return {panel};
+            }
+        } else if (CloseBox(panel, w, h).Contains(p)) {
+            return {panel};
+        }
         // A press anywhere else on a panel goes no further down.
         if (PanelBox(panel, w, h).Contains(p)) return {};
     }
@@ -258,24 +289,24 @@ void ScreenAdPresenter::DrawConsentBanner(float w, float h) {
     float u = w / 540.0f;
     Round(l, {b.x, b.y - 3.0f * u, b.width, b.height}, 16.0f * u, {0, 0, 0, 0.28f});
     Round(l, b, 16.0f * u, kCard);
-    Box close = CloseBox(AdPanel::ConsentBanner, w, h);
-    CloseButton(l, close, (close.max.x - close.min.x) * 0.85f, kAccent, kWhite);
+    Rect accept = FromBox(ConsentButtonBox(true, w, h));
+    Rect decline = FromBox(ConsentButtonBox(false, w, h));
+    Round(l, decline, decline.height * 0.5f, kQuiet);
+    Label("Decline", decline, Px(19.0f * u), Align::Centre, kInk);
+    Round(l, accept, accept.height * 0.5f, kConfirm);
+    Label("Accept", accept, Px(19.0f * u), Align::Centre, kWhite);
     const std::string body =
-        "We and our partners use data from this device to show adverts and to improve the "
-        "game. Close this to accept.";
-    float pad = std::round(18.0f * u);
-    float titleHeight = std::round(30.0f * u), gap = std::round(6.0f * u);
+        "We and our partners would like to use data from this device to choose adverts for "
+        "you and to improve the game.";
+    float pad = std::round(16.0f * u);
+    float titleHeight = std::round(30.0f * u), gap = std::round(4.0f * u);
     int bodyPx = Px(16.0f * u);
     float bodyWidth = b.width - 2 * pad;
-    // Title and text as one block, centred in the card whatever the screen's size.
-    float bodyHeight = static_cast<float>(text_->Wrap(body, bodyPx, bodyWidth).size()) *
-                       std::round(text_->LineHeight(bodyPx) * 1.15f);
-    float top = std::round(b.y + b.height * 0.5f + (titleHeight + gap + bodyHeight) * 0.5f);
-    top = std::min(top, b.y + b.height - pad * 0.5f);
-    Rect title{b.x + pad, top - titleHeight, close.min.x - b.x - 2 * pad, titleHeight};
+    float above = accept.y + accept.height + gap;
+    Rect title{b.x + pad, b.y + b.height - pad * 0.6f - titleHeight, bodyWidth, titleHeight};
     Label("We value your privacy", title, Px(22.0f * u), Align::Left, kInk);
-    Paragraph(body, {b.x + pad, b.y + pad * 0.5f, bodyWidth, title.y - gap - b.y - pad * 0.5f},
-              bodyPx, Align::Left, kMuted);
+    Paragraph(body, {b.x + pad, above, bodyWidth, title.y - gap - above}, bodyPx, Align::Left,
+              kMuted);
 }
 
 void ScreenAdPresenter::DrawConsentSettings(float w, float h) {
@@ -301,7 +332,7 @@ void ScreenAdPresenter::DrawConsentSettings(float w, float h) {
         bool on;
     };
     static const Purpose kPurposes[] = {
-        {"Personalised adverts", "Adverts chosen from your activity", true},
+        {"Personalised adverts", "Adverts chosen from your activity", false},
         {"Analytics", "How the game is played, to improve it", false},
         {"Crash reports", "What went wrong when the game stops", true},
         {"Cross-promotion", "Our other games inside this one", false},
@@ -310,13 +341,14 @@ void ScreenAdPresenter::DrawConsentSettings(float w, float h) {
     float rowHeight = std::round((rowTop - (b.y + 70.0f * u)) / 4.0f);
     float switchW = std::round(52.0f * u), switchH = std::round(30.0f * u);
     for (const Purpose& p : kPurposes) {
+        bool on = &p == &kPurposes[0] ? personalised_ : p.on;
         l.AddRect({x, rowTop - 1.0f}, {x + width, rowTop}, kHairline);
         float mid = std::round(rowTop - rowHeight * 0.5f);
         float textWidth = width - switchW - pad * 0.5f;
         Label(p.name, {x, mid + 2.0f * u, textWidth, 24.0f * u}, Px(19.0f * u), Align::Left, kInk);
         Label(p.detail, {x, mid - 24.0f * u, textWidth, 20.0f * u}, Px(14.0f * u), Align::Left,
               kMuted);
-        Switch(l, {x + width - switchW, mid - switchH * 0.5f, switchW, switchH}, p.on);
+        Switch(l, {x + width - switchW, mid - switchH * 0.5f, switchW, switchH}, on);
         rowTop -= rowHeight;
     }
     l.AddRect({x, rowTop - 1.0f}, {x + width, rowTop}, kHairline);

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -36,6 +37,8 @@ public:
     bool IsOpen(AdPanel panel) const override { return open_.count(panel) != 0; }
     void SetCountdown(float secondsLeft) override { countdown_ = secondsLeft; }
     std::vector<AdPanel> TakeCloseRequests(double now) override;
+    std::optional<bool> TakeConsentAnswer() override;
+    void SetPersonalisedAds(bool on) override { personalised_ = on; }
 
     void CollectUi(std::vector<const UiDrawList*>& out) override;
     int uiSortingOrder() const override { return kSortingOrder; }
@@ -49,6 +52,8 @@ public:
     static Box PanelBoxFor(AdPanel panel, float width, float height, float bannerHeight,
                            bool bannerOpen);
     Box CloseBox(AdPanel panel, float width, float height) const;
+    // The consent banner's accept (true) and decline (false) buttons; it has no close button.
+    Box ConsentButtonBox(bool accept, float width, float height) const;
 
     // Every label the last collected frame drew, bottom panel first.
     const std::vector<std::string>& labels() const { return labels_; }
@@ -74,6 +79,8 @@ private:
     UiDrawList list_;
     std::unique_ptr<PanelText> text_;
     std::vector<std::string> labels_;
+    std::optional<bool> consentAnswer_;
+    bool personalised_ = false;
 };
 
 }  // namespace pg

@@ -113,6 +113,10 @@ float Tessaly::ConsentBannerTop() {
     return installed_ ? installed_->ConsentBannerTop() : 0.0f;
 }
 
+bool Tessaly::PersonalisedAds() {
+    return installed_ && installed_->PersonalisedAds();
+}
+
 void Tessaly::AdsManager::HideBanner() {
     if (auto* s = Get("AdsManager.HideBanner")) s->HideBanner();
 }

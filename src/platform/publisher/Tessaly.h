@@ -68,6 +68,8 @@ public:
     // Not one of the publisher's calls: how far up (screen pixels) the consent banner reaches
     // while it is up, 0 otherwise, so the game's interface can keep clear of it.
     static float ConsentBannerTop();
+    // False until the player accepts on the consent banner; the answer is kept across runs.
+    static bool PersonalisedAds();
 
     class AdsManager {
     public:

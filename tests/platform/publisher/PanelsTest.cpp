@@ -111,6 +111,56 @@ TEST_F(PanelsTest, ConsentAndCrossPromotion) {
     EXPECT_EQ(promoted, 1);
 }
 
+// Accepted or declined, the answer holds on the next start and the banner stays away; closed
+// unanswered (or a stored answer that is none), it is asked again, and so it is once a factory
+// reset deleted the answer. Personalised adverts only after an accept.
+TEST_F(PanelsTest, ConsentAnswerIsRememberedAndPersonalisedAdvertsWaitForAnAccept) {
+    enum class Act { Accept, Decline, CloseUnanswered, CorruptStored };
+    for (Act act : {Act::Accept, Act::Decline, Act::CloseUnanswered, Act::CorruptStored}) {
+        SCOPED_TRACE(static_cast<int>(act));
+        log->Clear();
+        TempDir dir;
+        UseDataDir(dir.path);
+        if (act == Act::CorruptStored) {
+            engine->settings().SetInt(LocalPublisherServices::kConsentKey, 7);
+        }
+        Install({}, dir.path);
+        if (act == Act::CorruptStored) {
+            EXPECT_TRUE(log->ContainsSubstring("the stored consent 7 is no answer"));
+        }
+        EXPECT_FALSE(Tessaly::PersonalisedAds());
+        EXPECT_FALSE(screen->personalisedShown());
+        Tessaly::ShowGDPRBanner();
+        ASSERT_TRUE(screen->IsOpen(AdPanel::ConsentBanner));
+        if (act == Act::Accept || act == Act::Decline) {
+            screen->PressConsent(act == Act::Accept);
+        } else {
+            screen->PressClose(AdPanel::ConsentBanner);
+        }
+        RunFrames(1);
+        EXPECT_FALSE(screen->IsOpen(AdPanel::ConsentBanner));
+        const bool accepted = act == Act::Accept, answered = accepted || act == Act::Decline;
+        EXPECT_EQ(Tessaly::PersonalisedAds(), accepted);
+        EXPECT_EQ(screen->personalisedShown(), accepted);
+        Tessaly::ShowInterstitial({}, true);
+        EXPECT_TRUE(log->ContainsSubstring(accepted ? "interstitial shown (personalised)"
+                                                    : "interstitial shown (non-personalised)"));
+
+        UseDataDir(dir.path);  // the next start
+        Install({}, dir.path);
+        Tessaly::ShowGDPRBanner();
+        EXPECT_EQ(screen->IsOpen(AdPanel::ConsentBanner), !answered);
+        EXPECT_EQ(Tessaly::PersonalisedAds(), accepted);
+        // A factory reset deletes the answer: off again, and asked again.
+        engine->settings().DeleteAll();
+        EXPECT_FALSE(Tessaly::PersonalisedAds());
+        Tessaly::ShowGDPRBanner();
+        EXPECT_TRUE(screen->IsOpen(AdPanel::ConsentBanner));
+        engine.reset();
+    }
+    engine = std::make_unique<Engine>(EngineDesc{POSEGAME_ASSETS, "", true});
+}
+
 TEST_F(PanelsTest, HeadlessPolicyClosesAdvertsOnItsOwn) {
     struct Case {
         HeadlessAdPresenter::Policy policy;
@@ -179,6 +229,44 @@ TEST_F(PanelsTest, ScreenPresenterClosesOnItsCloseButtonOnly) {
     for (UiDrawSource* s : UiDrawSource::All())
         s->CollectUi(lists);
     EXPECT_TRUE(lists.empty());
+}
+
+// The consent banner answers by its two buttons; a tap elsewhere on it changes nothing.
+TEST_F(PanelsTest, ScreenConsentBannerTakesAcceptAndDeclineTaps) {
+    for (bool accept : {true, false}) {
+        SCOPED_TRACE(accept);
+        engine.reset();
+        engine = std::make_unique<Engine>(EngineDesc{POSEGAME_ASSETS, "", true});
+        Screen::Reset();
+        auto presenter = std::make_unique<ScreenAdPresenter>(90.0f);
+        auto* drawn = presenter.get();
+        Tessaly::Install(*engine,
+                         std::make_unique<LocalPublisherServices>(
+                             LocalPublisherConfig{}, engine->settings(), "", std::move(presenter)));
+        Tessaly::ShowGDPRBanner();
+        std::vector<const UiDrawList*> lists;
+        drawn->CollectUi(lists);
+        const auto& labels = drawn->labels();
+        EXPECT_NE(std::find(labels.begin(), labels.end(), "Accept"), labels.end());
+        EXPECT_NE(std::find(labels.begin(), labels.end(), "Decline"), labels.end());
+        float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+        auto tap = [&](Vec2 p) {
+            engine->input().Queue({PointerEvent::Kind::Down, p});
+            engine->input().Queue({PointerEvent::Kind::Up, p});
+            RunFrames(3);
+        };
+        ScreenAdPresenter::Box banner = drawn->PanelBox(AdPanel::ConsentBanner, w, h);
+        tap({(banner.min.x + banner.max.x) * 0.5f, banner.max.y - 4.0f});  // on its title
+        EXPECT_TRUE(drawn->IsOpen(AdPanel::ConsentBanner));
+        ScreenAdPresenter::Box button = drawn->ConsentButtonBox(accept, w, h);
+        EXPECT_TRUE(banner.Contains(button.min) && banner.Contains(button.max));
+        tap((button.min + button.max) * 0.5f);
+        EXPECT_FALSE(drawn->IsOpen(AdPanel::ConsentBanner));
+        EXPECT_EQ(Tessaly::PersonalisedAds(), accept);
+        EXPECT_EQ(engine->settings().GetInt(LocalPublisherServices::kConsentKey),
+                  accept ? LocalPublisherServices::kConsentAccepted
+                         : LocalPublisherServices::kConsentDeclined);
+    }
 }
 
 TEST_F(PanelsTest, RewardedCountdownIsDrawnAsTextThatCountsDown) {
