@@ -36,17 +36,17 @@ step "clang-tidy"
 step "asset check"
 "$root/build/posegame" --check-assets
 step "autoplay"
-"$root/build/posegame" --headless --autoplay --levels 1-18
+"$root/build/posegame" --headless --autoplay --levels 1-30
 # Sloppy play (the worst limb left half-way, the straight line kept) must lose the one-leg
 # balances by falling and the courses whose middle lane is blocked on an obstacle.
-sloppy=$("$root/build/posegame" --headless --autoplay --sloppy --levels 1-18) && {
+sloppy=$("$root/build/posegame" --headless --autoplay --sloppy --levels 1-30) && {
   echo "the sloppy autoplay won every level"; exit 1; }
 echo "$sloppy"
 for level in 7 11 12; do
   echo "$sloppy" | grep -qx "level $level: lost reason=fell" || {
     echo "the sloppy autoplay did not fall on the one-leg level $level"; exit 1; }
 done
-for level in 13 14 16 17 18; do
+for level in 13 14 16 17 18 19 20 23 24 25 26 27 28 29 30; do
   echo "$sloppy" | grep -qx "level $level: lost reason=died" || {
     echo "the sloppy autoplay did not hit the obstacle on level $level"; exit 1; }
 done
