@@ -54,7 +54,7 @@ for level in 7 11 12; do
   echo "$sloppy" | grep -qx "level $level: lost reason=fell" || {
     echo "the sloppy autoplay did not fall on the one-leg level $level"; exit 1; }
 done
-for level in 13 14 16 17 18; do
+for level in 13 14 16 17 18 19 20 23 24 25 26 27 28 29 30; do
   echo "$sloppy" | grep -qx "level $level: lost reason=died" || {
     echo "the sloppy autoplay did not hit the obstacle on level $level"; exit 1; }
 done

@@ -1,5 +1,7 @@
 #include "control/InputController.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "platform/physics/Rigidbody.h"
@@ -117,8 +119,12 @@ void InputController::DragUpdate() {
         if (playerMovementMode == PlayerMovementMode::Rotating) {
             targetTouchPos.x = Clamp(targetTouchPos.x, 0.0f, screenWidth);
         } else {
-            float reach = halfScreenWidth * sensitivity.x;
-            targetTouchPos.x = Clamp(targetTouchPos.x, -reach, halfScreenWidth + reach);
+            // Mirrored steering (a negative sensitivity) turns the span round: measured with
+            // the size of the sensitivity and put in order, it holds the value at either bound.
+            float reach = halfScreenWidth * std::abs(sensitivity.x);
+            float a = -reach;
+            float b = halfScreenWidth + reach;
+            targetTouchPos.x = Clamp(targetTouchPos.x, std::min(a, b), std::max(a, b));
         }
         last_targetTouchPos.x = targetTouchPos.x;
     }

@@ -197,6 +197,8 @@ void PlayManager::FinishPose() {
 // A moving level waits for the final pose: its steering and the course that carries its
 // finish line start only now, so a drag either poses or steers, never both.
 void PlayManager::StartCourse() {
+    kicksLeft =
+        UpgradeManager::KicksFor(UpgradeManager::StoredLevel(UpgradeManager::UpgradeName::Kick));
     if (InputController* input = InputController::instance) input->SetEnabled(true);
     for (GameObject* line : GameObject::FindGameObjectsWithTag("Finish")) {
         GameObject* course = line->transform()->root()->gameObject();
@@ -278,6 +280,24 @@ void PlayManager::PlayerDied() {
 
 void PlayManager::ObstacleHit() {
     if (!playerDied && !levelComplete && !gameOver) failReason = "Hit by an obstacle!";
+}
+
+bool PlayManager::KickAway(GameObject* obstacle) {
+    if (kicksLeft <= 0 || !obstacle || playerDied || levelComplete || gameOver) return false;
+    --kicksLeft;
+    // Off its course and out of its animation, no longer deadly, launched up and away.
+    obstacle->SetTag("Untagged");
+    obstacle->transform()->SetParent(nullptr);
+    if (auto* body = obstacle->GetComponent<Rigidbody>()) {
+        body->SetIsKinematic(false);
+        body->SetUseGravity(true);
+        body->SetVelocity(UpgradeManager::kKickVelocity);
+        body->SetAngularVelocity({6.0f, 0.0f, 3.0f});
+    }
+    Log::Info("kick: \"" + obstacle->name() + "\" kicked off the course");
+    PlayClip(&SoundManager::click);
+    Pulse(VibrationType::HeavyImpact);
+    return true;
 }
 
 void PlayManager::GameOver() {

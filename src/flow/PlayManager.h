@@ -48,6 +48,9 @@ public:
     void PlayerDied();
     // An obstacle struck a character: the failure card names it rather than the fall.
     void ObstacleHit();
+    // With the Kick upgrade the first obstacle a character strikes on a course flies off
+    // instead of killing; true when it did. One kick an attempt (UpgradeManager::KicksFor).
+    bool KickAway(GameObject* obstacle);
     void GameOver();
     void Revive();
 
@@ -111,6 +114,7 @@ public:
     float maxLevelCompleteWaitTime = 5.0f;
     Ref<LevelEndPanel> endPanel;
     std::string failReason = "It fell!";
+    int kicksLeft = 0;
     std::vector<Ref<Rigidbody>> levelObjectRigidbodies;
     std::vector<Vec3> levelObjectPoses;
     std::vector<Quat> levelObjectRots;

@@ -114,7 +114,13 @@ void LevelGenerator::Place(int templateIndex, float z) {
     Transform* t = prototype->transform();
     Vec3 at = t->position();
     at.z = z;
-    placed_.push_back(Object::Instantiate(prototype, at, t->rotation()));
+    GameObject* copy = Object::Instantiate(prototype, at, t->rotation());
+    // The course is wherever its ground is: on a ground that rides a moving course the
+    // obstacles ride along, keeping the place they were given.
+    GameObject* g = ground.get();
+    if (copy && g && g->transform()->parent())
+        copy->transform()->SetParent(g->transform()->parent());
+    placed_.push_back(copy);
 }
 
 }  // namespace pg

@@ -9,7 +9,8 @@ namespace pg {
 
 // Builds a level's obstacle course on its first frame: a long ground with obstacles at random
 // gaps, kept in the stored settings so another attempt at the same level number meets the
-// same course.
+// same course. The obstacles are placed in world space and then hung under the ground's
+// parent, so a ground on a moving course carries them along.
 class LevelGenerator : public Component {
     PG_COMPONENT(LevelGenerator)
 public:

@@ -384,6 +384,7 @@ void PlayerController::OnTriggerEnter(Collider* other) {
 
 void PlayerController::OnCollisionEnter(const Collision& collision) {
     if (!collision.gameObject || !collision.gameObject->CompareTag("Obstacle")) return;
+    if (PlayManager::instance && PlayManager::instance->KickAway(collision.gameObject)) return;
     if (PlayManager::instance) PlayManager::instance->ObstacleHit();
     Die();
 }

@@ -32,6 +32,10 @@ float UpgradeManager::BalanceMarginDegrees(int strengthLevel) {
     return 20.0f + static_cast<float>(std::clamp(strengthLevel, 0, kEffectiveLevels));
 }
 
+int UpgradeManager::KicksFor(int kickLevel) {
+    return kickLevel > 0 ? 1 : 0;
+}
+
 float UpgradeManager::SettleWaitSeconds(int speedLevel) {
     return 1.5f - 0.1f * static_cast<float>(std::clamp(speedLevel, 0, kEffectiveLevels));
 }

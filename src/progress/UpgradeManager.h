@@ -32,8 +32,12 @@ public:
     // What the upgrades do in play. Each step is small and the total is capped, so no level
     // becomes unwinnable or trivial: Strength widens the hip tilt a balance survives (20
     // degrees, +1 a level up to +5), Speed shortens the wait before a balance is judged (1.5
-    // s, -0.1 a level down to 1 s).
+    // s, -0.1 a level down to 1 s). Kick, from its first level, knocks away the first
+    // obstacle a character strikes on a course: one an attempt, so a course still has to be
+    // steered.
     static constexpr int kEffectiveLevels = 5;
+    static int KicksFor(int kickLevel);
+    static constexpr Vec3 kKickVelocity{0.0f, 6.0f, 9.0f};
     static float BalanceMarginDegrees(int strengthLevel);
     static float SettleWaitSeconds(int speedLevel);
 

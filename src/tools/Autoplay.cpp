@@ -6,15 +6,20 @@
 #include <cstdlib>
 #include <ctime>
 #include <functional>
+#include <limits>
 #include <stdexcept>
 
 #include "control/InputController.h"
+#include "control/TranslatePosition.h"
 #include "flow/GameController.h"
 #include "flow/PlayManager.h"
 #include "flow/SettingKeys.h"
 #include "level/Coin.h"
+#include "level/Obstacle.h"
 #include "level/TutorialTrigger.h"
 #include "platform/core/Core.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/Button.h"
@@ -43,17 +48,38 @@ constexpr float kOnGoal = 0.004f;
 constexpr float kSettled = 0.0005f;
 // A foot goal this much higher than the other (world units) is a raised foot.
 constexpr float kLifted = 0.1f;
-// Steering: how far ahead (metres) the course is read, how near a lane (metres) a block or a
-// coin counts as in it, and the frames a steering swipe takes.
-constexpr float kLookAhead = 9.0f;
-constexpr float kBlockReach = 0.55f;
+// Steering: how far ahead (metres) the course is read (far enough to leave a lane two swipes
+// away), how near a rider (metres) a coin counts as taken, the stretch one swipe across a lane
+// needs, and the frames a steering swipe takes.
+constexpr float kLookAhead = 11.0f;
 constexpr float kCoinReach = 0.3f;
 constexpr float kCrossing = 4.5f;
+// Added round a rider's body parts (their centres) for the limbs' thickness and a board not
+// quite on its lane.
+constexpr float kBodyPad = 0.15f;
+// How far an animated obstacle may reach along the course from where it stands (a swinging
+// ball's arc).
+constexpr float kSwingReach = 1.6f;
+// The board's steering range (m either side of the middle).
+constexpr float kBoardRange = 1.0f;
 // The width of one lane, and how near its middle the board counts as on it.
 constexpr float kLaneStep = 0.8f;
 constexpr float kOnLane = 0.2f;
 constexpr int kSwipeFrames = 20;
 constexpr float kSwipeFramesPerLane = 90.0f;
+// The look-ahead and the crossing stretch above are for a course at this speed (m/s); a faster
+// one is read as far ahead in time.
+constexpr float kReadSpeed = 2.5f;
+// A course may take this long (seconds of game time) after the final pose.
+constexpr long kCourseSeconds = 60;
+
+// The speed the course comes towards the riders (m/s): the mover of the finish line's root.
+float CourseSpeed() {
+    GameObject* line = GameObject::FindWithTag("Finish");
+    if (!line) return 0.0f;
+    auto* move = line->transform()->root()->gameObject()->GetComponent<TranslatePosition>();
+    return move ? std::abs(move->translation.z) : 0.0f;
+}
 
 PlayManager* Play() {
     return PlayManager::instance;
@@ -201,10 +227,11 @@ Autoplay::Result Autoplay::PlayLevel(int level) {
 void Autoplay::AwaitVerdict() {
     steeredLane_ = 0.0f;
     fingerDown_ = false;
+    ReadRiders();
     for (long i = 0;; ++i) {
         PlayManager* pm = Play();
         if (!pm || pm->levelComplete || pm->gameOver || pm->playerDied) break;
-        if (i >= 60L * 20) throw LevelFailed("timeout");
+        if (i >= 60L * kCourseSeconds) throw LevelFailed("timeout");
         InputController* input = InputController::instance;
         bool steering = input && input->enabled();
         if (steering && PromptWaiting()) {
@@ -229,45 +256,104 @@ bool Autoplay::PromptWaiting() {
     return false;
 }
 
-// The lanes are where the course puts its blocks and coins. The nearest lane to the board's
-// steered one that is free of blocks over the look-ahead wins; more coins win first.
+// Where the riders stand on the board once the course starts: the steering keeps their
+// bodies, not the board's middle, clear of the blocks.
+void Autoplay::ReadRiders() {
+    silhouette_.clear();
+    riderCentres_.clear();
+    InputController* input = InputController::instance;
+    if (!input) return;
+    const Vec3 board = input->transform()->position();
+    for (const Ref<PlayerController>& ref : LivePlay().playerControllers) {
+        PlayerController* pc = ref.get();
+        if (!pc || !pc->hipRB) continue;
+        riderCentres_.push_back(pc->hipRB->transform()->position().x - board.x);
+        for (Collider* c : pc->GetComponentsInChildren<Collider>()) {
+            if (c->isTrigger() || !c->attachedRigidbody()) continue;
+            const Vec3 p = c->transform()->position();
+            silhouette_.push_back({p.x - board.x, p.y});
+        }
+    }
+    if (riderCentres_.empty()) riderCentres_.push_back(0.0f);
+}
+
+// The lanes are where the course puts its blocks and coins, as seen by each rider. The nearest
+// lane to the board's steered one where the riders' bodies stay clear of the blocks over the
+// look-ahead wins; more coins win first. A still block only meets the parts of a body below its
+// top (raised arms pass over it); a moving one meets all of it.
 void Autoplay::SteerTowardsBestLane() {
     InputController* input = InputController::instance;
     Transform* board = input->transform();
     const Vec3 at = board->position();
     if (std::abs(at.x - steeredLane_) > kOnLane) return;
-    std::vector<Vec3> blocks, coins;
-    for (GameObject* o : GameObject::FindGameObjectsWithTag("Obstacle"))
-        blocks.push_back(o->transform()->position() - at);
+    struct Block {
+        float lo, hi;      // its width across the course, world x
+        float z, behind;   // along the course from the board, and how far it reaches back
+        float minX, maxX;  // the part of a rider at its height, from the board's middle
+    };
+    std::vector<Block> blocks;
+    std::vector<Vec3> coins;
+    for (GameObject* o : GameObject::FindGameObjectsWithTag("Obstacle")) {
+        Transform* t = o->transform();
+        const Vec3 p = t->position(), size = t->lossyScale();
+        Obstacle* animated = o->GetComponentInParent<Obstacle>();
+        const float top = animated ? std::numeric_limits<float>::max() : p.y + 0.5f * size.y;
+        Block b{p.x - 0.5f * std::abs(size.x),
+                p.x + 0.5f * std::abs(size.x),
+                (animated ? animated->transform()->position().z : p.z) - at.z,
+                animated ? 0.6f + kSwingReach : 0.6f,
+                0.0f,
+                0.0f};
+        b.minX = std::numeric_limits<float>::max();
+        b.maxX = std::numeric_limits<float>::lowest();
+        for (const Vec2& part : silhouette_) {
+            if (part.y > top + kBodyPad) continue;
+            b.minX = std::min(b.minX, part.x - kBodyPad);
+            b.maxX = std::max(b.maxX, part.x + kBodyPad);
+        }
+        if (b.minX <= b.maxX) blocks.push_back(b);
+    }
     for (Coin* c : FindObjectsOfType<Coin>())
         coins.push_back(c->transform()->position() - at);
-    std::vector<float> lanes{0.0f};
-    auto addLane = [&lanes, &at](const Vec3& p) {
-        float x = std::round((p.x + at.x) * 10.0f) / 10.0f;
+    const float scale = std::max(1.0f, CourseSpeed() / kReadSpeed);
+    const float lookAhead = kLookAhead * scale, crossing = kCrossing * scale;
+    std::vector<float> lanes{0.0f, -kLaneStep, kLaneStep};
+    auto addLane = [&lanes](float x) {
+        x = std::clamp(std::round(x * 20.0f) / 20.0f, -kBoardRange, kBoardRange);
         if (std::find(lanes.begin(), lanes.end(), x) == lanes.end()) lanes.push_back(x);
     };
-    for (const Vec3& b : blocks)
-        addLane(b);
-    for (const Vec3& c : coins)
-        addLane(c);
-    auto ahead = [](const Vec3& p, float behind) { return p.z > -behind && p.z < kLookAhead; };
+    for (float centre : riderCentres_) {
+        for (const Block& b : blocks)
+            addLane(0.5f * (b.lo + b.hi) - centre);
+        for (const Vec3& c : coins)
+            addLane(c.x + at.x - centre);
+    }
+    auto ahead = [lookAhead](float z, float behind) { return z > -behind && z < lookAhead; };
+    auto meets = [](const Block& b, float from, float to) { return b.lo < to && b.hi > from; };
     float best = steeredLane_;
     int bestCoins = -1;
     bool bestFree = false;
     for (float lane : lanes) {
         bool clear = true;
         int taken = 0;
-        // The lane itself over the whole look-ahead, and the lanes the board slides across
-        // (not the one it leaves) over the stretch it needs to get there.
-        const float lo = std::min(lane, at.x) + kBlockReach,
-                    hi = std::max(lane, at.x) - kBlockReach;
-        for (const Vec3& b : blocks) {
-            float x = b.x + at.x;
-            clear = clear && !(ahead(b, 0.6f) && std::abs(x - lane) < kBlockReach) &&
-                    !(b.z > -0.6f && b.z < kCrossing && x > lo && x < hi);
+        // A board goes one lane a swipe, so a longer way needs a longer free stretch.
+        const float swipes = std::max(1.0f, std::ceil(std::abs(lane - at.x) / kLaneStep - 0.3f));
+        // The lane itself over the whole look-ahead, and what the riders sweep across on the
+        // way (not where they are now) over the stretch they need to get there.
+        for (const Block& b : blocks) {
+            const bool inLane = meets(b, lane + b.minX, lane + b.maxX);
+            const bool crossed =
+                meets(b, std::min(lane, at.x) + b.minX, std::max(lane, at.x) + b.maxX) &&
+                !meets(b, at.x + b.minX, at.x + b.maxX);
+            clear = clear && !(ahead(b.z, b.behind) && inLane) &&
+                    !(b.z > -b.behind && b.z < crossing * swipes && crossed);
         }
-        for (const Vec3& c : coins)
-            taken += ahead(c, 0.3f) && std::abs(c.x + at.x - lane) < kCoinReach;
+        for (const Vec3& c : coins) {
+            bool reached = false;
+            for (float centre : riderCentres_)
+                reached = reached || std::abs(c.x + at.x - lane - centre) < kCoinReach;
+            taken += ahead(c.z, 0.3f) && reached;
+        }
         bool better = clear > bestFree || (clear == bestFree && taken > bestCoins) ||
                       (clear == bestFree && taken == bestCoins &&
                        std::abs(lane - steeredLane_) < std::abs(best - steeredLane_));
@@ -281,9 +367,8 @@ void Autoplay::SteerTowardsBestLane() {
     // One lane at a time, each once the board is on the last: a board yanked across the
     // whole track throws its rider.
     float lane = best;
-    const float step = lanes.size() > 1 ? kLaneStep : 0.0f;
-    if (std::abs(best - steeredLane_) > step + 0.05f)
-        lane = steeredLane_ + (best > steeredLane_ ? step : -step);
+    if (std::abs(best - steeredLane_) > kLaneStep + 0.05f)
+        lane = steeredLane_ + (best > steeredLane_ ? kLaneStep : -kLaneStep);
     SlideTo(lane);
 }
 

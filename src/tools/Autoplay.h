@@ -96,6 +96,7 @@ private:
     int WorstLimb(const std::vector<Item>& order, const std::vector<size_t>& limbs) const;
     float LevelAccuracy() const;
     void AwaitVerdict();
+    void ReadRiders();
     void SteerTowardsBestLane();
     static bool PromptWaiting();
     void SlideTo(float lane);
@@ -107,6 +108,10 @@ private:
     long frames_ = 0;
     long levelStart_ = 0;
     std::vector<Goal> goals_;
+    // The riders' body parts as (x from the board's middle, height above the ground), and each
+    // rider's hips' x from the board's middle, read when the course starts.
+    std::vector<Vec2> silhouette_;
+    std::vector<float> riderCentres_;
     // The lane the last steering drag asked for.
     float steeredLane_ = 0.0f;
     bool fingerDown_ = false;

@@ -140,6 +140,46 @@ TEST_F(MovementTest, PlayerMovementTurnsRelativeToTheHeadingCapturedAtRelease) {
     }
 }
 
+// A swipe past either bound holds the board on that bound, mirrored steering or not; then the
+// first pixels back keep it there instead of throwing it to the middle.
+TEST_F(MovementTest, ASlidingBoardSwipedPastABoundHoldsThereWithEitherSteeringSign) {
+    struct Case {
+        float sensitivity;
+        float fromX, toX;  // the finger crosses the whole screen
+        float bound;
+    };
+    const std::vector<Case> cases = {
+        {1.0f, 0.0f, 540.0f, 1.0f},
+        {1.0f, 540.0f, 0.0f, -1.0f},
+        {-1.0f, 0.0f, 540.0f, -1.0f},
+        {-1.0f, 540.0f, 0.0f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("sensitivity " + std::to_string(c.sensitivity) + ", towards " +
+                     std::to_string(c.bound));
+        Fresh();
+        LoadScene(R"({"objects": [{"id": 1, "name": "Board", "components": [
+            {"type": "Rigidbody", "fields": {"isKinematic": true, "useGravity": false}},
+            {"type": "BoxCollider"},
+            {"type": "InputController", "fields": {"playerMovementMode": "Sliding",
+                "sensitivity": [)" +
+                  std::to_string(c.sensitivity) + R"(, 1]}},
+            {"type": "SlidingPlayerMovement", "fields": {"forwardSpeed": 0}}]}]})");
+        Transform* board = GameObject::Find("Board")->transform();
+        Send(Kind::Down, {c.fromX, 100.0f});
+        for (int i = 1; i <= 10; ++i)
+            Send(Kind::Move, {c.fromX + (c.toX - c.fromX) * static_cast<float>(i) / 10.0f, 100.0f});
+        Steps(60);
+        EXPECT_FLOAT_EQ(InputController::instance->inputValue.x, c.bound);
+        EXPECT_NEAR(board->position().x, c.bound, 1e-3f);
+        float back = c.toX > c.fromX ? -2.0f : 2.0f;
+        Send(Kind::Move, {c.toX + back, 100.0f});
+        Steps(60);
+        EXPECT_NEAR(InputController::instance->inputValue.x, c.bound, 0.01f);
+        EXPECT_NEAR(board->position().x, c.bound, 0.01f);
+    }
+}
+
 TEST_F(MovementTest, TranslatePositionMovesAlongWorldAxesWhateverItsRotation) {
     LoadScene(R"({"objects": [{"name": "Mover", "position": [1, 2, 3], "rotation": [0, 90, 30],
         "components": [{"type": "TranslatePosition", "fields": {"translation": [0, 0, -3]}}]}]})");

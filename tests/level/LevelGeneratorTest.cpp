@@ -111,6 +111,21 @@ TEST_F(LevelGeneratorTest, ScaledGroundGetsTwoObstaclesAndTheSameLayoutOnTheNext
     EXPECT_FALSE(next->generatedLevelCode.empty()) << "a new layout for the next level";
 }
 
+TEST_F(LevelGeneratorTest, ObstaclesRideAlongWithTheGroundsParentAtTheirOwnSize) {
+    LevelGenerator* g = Attempt(1);
+    ASSERT_TRUE(g);
+    std::vector<float> z = PlacedZ(g);
+    ASSERT_EQ(z.size(), 2u);
+    GameObject::Find("Track")->transform()->SetPosition({0.0f, 0.0f, -40.0f});
+    std::vector<float> moved = PlacedZ(g);
+    ASSERT_EQ(moved.size(), 2u);
+    for (size_t i = 0; i < z.size(); ++i) {
+        EXPECT_NEAR(moved[i], z[i] - 40.0f, 1e-3f);
+        Vec3 size = g->placed()[i]->transform()->lossyScale();
+        EXPECT_NEAR(size.z, 1.0f, 1e-4f) << "the track's stretch does not reach the obstacle";
+    }
+}
+
 TEST_F(LevelGeneratorTest, StoredLayoutsLoadEntryByEntry) {
     struct Case {
         const char* obstacles;

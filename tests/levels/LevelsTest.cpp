@@ -8,16 +8,19 @@
 #include <vector>
 
 #include "flow/PlayManager.h"
+#include "flow/SettingKeys.h"
+#include "level/LevelGenerator.h"
 #include "platform/core/Core.h"
 #include "platform/core/Layers.h"
 #include "platform/physics/Rigidbody.h"
 #include "player/PlayerController.h"
+#include "progress/ScoreManager.h"
 #include "support/EngineTest.h"
 
 namespace pg {
 namespace {
 
-constexpr int kLevels = 18;
+constexpr int kLevels = 30;
 
 std::string LevelFile(int level) {
     char name[64];
@@ -106,6 +109,60 @@ INSTANTIATE_TEST_SUITE_P(All, Levels, ::testing::Range(1, kLevels + 1),
 // The other side of the balance test: a one-leg pose stands on a foot a few centimetres off
 // its mark (a player's hand is not exact) and falls once the foot is out from under the body.
 // A body that sagged through its locked joints fell at 2 cm, so the narrow side is tested too.
+// A generated course keeps its layout over attempts at its level, rides its moving course,
+// and the next level draws a new one.
+TEST_F(LevelFixture, GeneratedCoursesReadBackTheSameOnASecondAttempt) {
+    struct Placed {
+        std::string name;
+        Vec3 at;
+        bool operator==(const Placed& o) const {
+            return name == o.name && glm::length(at - o.at) < 1e-4f;
+        }
+    };
+    // Plays the scene of `level` as level number `number`.
+    auto attempt = [this](int level, std::string* code, int number) {
+        ScoreManager::level = number;
+        Scene* scene = engine->scenes().LoadSceneFile(LevelFile(level), LoadSceneMode::Additive);
+        EXPECT_TRUE(scene);
+        RunFrames(1);
+        std::vector<Placed> out;
+        auto generators = engine->FindObjectsOfType<LevelGenerator>();
+        if (!generators.empty()) {
+            *code = generators[0]->generatedLevelCode;
+            for (const auto& o : generators[0]->placed()) {
+                EXPECT_EQ(o->transform()->root()->gameObject()->name(), "Course");
+                out.push_back({o->name(), o->transform()->position()});
+            }
+        }
+        if (scene) engine->scenes().UnloadScene(scene);
+        RunFrames(1);
+        return out;
+    };
+    const int savedLevel = ScoreManager::level;
+    std::vector<int> generated;
+    for (int level = 1; level <= kLevels; ++level) {
+        std::string code;
+        std::vector<Placed> first = attempt(level, &code, level);
+        if (first.empty()) continue;
+        SCOPED_TRACE("level " + std::to_string(level));
+        generated.push_back(level);
+        EXPECT_FALSE(code.empty()) << "the first attempt generates";
+        EXPECT_EQ(engine->settings().GetInt(SettingKeys::kGeneratedLevel), level);
+        const std::string stored = engine->settings().GetString(SettingKeys::kLevelPositions);
+        std::string again;
+        EXPECT_EQ(attempt(level, &again, level), first);
+        EXPECT_TRUE(again.empty()) << "the second attempt loads";
+        EXPECT_GE(first.size(), 2u);
+        // The next level number replaces the layout.
+        std::string next;
+        attempt(level, &next, level + 1);
+        EXPECT_FALSE(next.empty());
+        EXPECT_NE(engine->settings().GetString(SettingKeys::kLevelPositions), stored);
+    }
+    EXPECT_GE(generated.size(), 3u);
+    ScoreManager::level = savedLevel;
+}
+
 struct FootOffset {
     int level;
     float out;  // along x, away from the body's midline when positive

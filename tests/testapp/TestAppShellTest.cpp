@@ -31,6 +31,9 @@ namespace pg::test {
 
 namespace {
 
+// The levels in the build list (assets/build.json).
+constexpr size_t kBuiltLevels = 30;
+
 constexpr const char* kOverlay = "templates/testapp/TestApp.json";
 
 GameObject* Named(GameObject* root, const std::string& name) {
@@ -183,7 +186,7 @@ TEST_F(TestAppFlowTest, TheDropdownAndLabelShowTheLevelAndAChoiceRestartsThere) 
     auto* dd = FindObjectOfType<TestAppLevelDropdown>(true);
     ASSERT_TRUE(dd);
     Dropdown* d = dd->dropdown.get();
-    ASSERT_EQ(d->options.size(), 18u);
+    ASSERT_EQ(d->options.size(), kBuiltLevels);
     EXPECT_EQ(d->options[4].text, "关卡 5");
     EXPECT_EQ(d->value(), 2);
     EXPECT_EQ(d->captionText->text, "关卡 3");
@@ -219,7 +222,7 @@ TEST_F(TestAppFlowTest, TheGridListsEveryLevelOnceAndAButtonRestartsAtItsLevel) 
     auto* grid = FindObjectOfType<TestAppLevel>(true);
     ASSERT_TRUE(grid);
     auto count = [grid] { return grid->layoutGroup->transform()->children().size(); };
-    EXPECT_EQ(count(), 18u);
+    EXPECT_EQ(count(), kBuiltLevels);
     GameObject* seven = Named(grid->layoutGroup->gameObject(), "Level 7");
     ASSERT_TRUE(seven);
     EXPECT_EQ(seven->GetComponentInChildren<Text>(true)->text, "7");
@@ -227,7 +230,7 @@ TEST_F(TestAppFlowTest, TheGridListsEveryLevelOnceAndAButtonRestartsAtItsLevel) 
     EXPECT_EQ(settings().GetInt("Level"), 7);
     ASSERT_GT(FramesUntilReload(), 0);
     EXPECT_EQ(ScoreManager::level, 7);
-    EXPECT_EQ(count(), 18u) << "a scene load adds no second set";
+    EXPECT_EQ(count(), kBuiltLevels) << "a scene load adds no second set";
 }
 
 TEST_F(TestAppFlowTest, AnOverlayMadeAtStartUpFillsItsGridAtTheFirstSceneLoad) {
@@ -238,10 +241,10 @@ TEST_F(TestAppFlowTest, AnOverlayMadeAtStartUpFillsItsGridAtTheFirstSceneLoad) {
     EXPECT_TRUE(grid->firstSceneLoaded);
     EXPECT_TRUE(Logged(log, "AWAKE"));
     EXPECT_TRUE(Logged(log, "FIRST SCENE LOADED"));
-    EXPECT_EQ(grid->layoutGroup->transform()->children().size(), 18u);
+    EXPECT_EQ(grid->layoutGroup->transform()->children().size(), kBuiltLevels);
     GameController::instance->Restart("Game Scene", 0.0f, false);
     ASSERT_GT(FramesUntilReload(), 0);
-    EXPECT_EQ(grid->layoutGroup->transform()->children().size(), 18u);
+    EXPECT_EQ(grid->layoutGroup->transform()->children().size(), kBuiltLevels);
 }
 
 TEST_F(TestAppFlowTest, WithoutLevelsTheDropdownAndTheGridStayEmpty) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "flow/PlayManager.h"
+#include "flow/SettingKeys.h"
 #include "platform/core/Core.h"
 #include "platform/core/ProjectSettings.h"
 #include "platform/core/StoredSettings.h"
@@ -188,6 +189,24 @@ TEST_F(AutoplayTest, SteersRoundTheBlocksForTheCoinsWhereSloppyHitsTheMiddleBloc
         "--headless --autoplay --sloppy --levels 14" + where + assets_->path() + "/sloppy'", true);
     EXPECT_NE(sloppy.out.find("level 14: lost reason=died"), std::string::npos) << sloppy.out;
     EXPECT_EQ(sloppy.status, 1);
+}
+
+// Kick knocks the first block a rider strikes off the course, one an attempt: the sloppy
+// straight line then rides through level 13's single middle block, but the second middle row
+// of level 14 still ends it.
+TEST_F(AutoplayTest, KickKnocksAwayTheFirstBlockStruckAndNoMore) {
+    const std::string data = assets_->path() + "/kick-data";
+    fs::create_directories(data);
+    {
+        StoredSettings settings(data);
+        settings.SetInt(SettingKeys::kKick, 1);
+    }
+    ProgramRun r = Posegame("--headless --autoplay --sloppy --levels 13-14 --assets '" +
+                                std::string(POSEGAME_ASSETS) + "' --data '" + data + "'",
+                            true);
+    EXPECT_NE(r.out.find("kick: \"Block\" kicked off the course"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("level 13: won"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("level 14: lost reason=died"), std::string::npos) << r.out;
 }
 
 // The autoplay ends the program from its setup hook; the profile still prints, with the

@@ -85,9 +85,15 @@ LANES = (-0.8, 0.0, 0.8)
 BOARD_TOP = 0.1
 
 
-def course(speed, rows=(), coins=(), water=(), finish=18.0, prompt=None):
-    """prompt: the z of a steering prompt that slows the game until the first swipe."""
-    return {"speed": speed, "rows": rows, "coins": coins, "water": water, "finish": finish, "prompt": prompt}
+def course(speed, rows=(), coins=(), water=(), finish=18.0, prompt=None, bob=(), swing=(), pair=False, rule=None,
+           generated=False):
+    """prompt: the z of a steering prompt that slows the game until the first swipe.
+    bob, swing: (z, lane) of a block that rises and falls in its lane, or of a ball swinging
+    along it. pair: two riders on a wide board, whose rows, bob and swing name x positions, not lanes.
+    rule: (z, prompt name) of a prompt for a new rule, frozen until a tap.
+    generated: the obstacles come from a LevelGenerator over SECTIONS instead of rows."""
+    return {"speed": speed, "rows": rows, "coins": coins, "water": water, "finish": finish, "prompt": prompt,
+            "bob": bob, "swing": swing, "pair": pair, "rule": rule, "generated": generated}
 
 
 COURSES = [
@@ -110,7 +116,73 @@ COURSES = [
     ("River Run", "arms up, two waters and a closing gap",
      [pose(handL=(0.3, 2.08), handR=(-0.42, 2.0), head=(-0.06, 1.87))],
      course(2.2, rows=[(8, (0, 1)), (20, (0, 2))], coins=[(8, 2), (14, 1), (20, 1)], water=[5, 14], finish=26)),
+    # Levels 19-30: moving blocks, pairs on a wide board, generated courses, swinging balls.
+    ("Bobbing Blocks", "arms up while blocks rise and fall in their lanes",
+     [pose(handL=(0.22, 2.1), handR=(-0.22, 2.1), head=(0.06, 1.87))],
+     course(2.2, rows=[(20, (0,))], bob=[(9, 1), (20, 2)], coins=[(9, 0), (14, 0), (20, 1)], finish=26,
+            rule=(2.0, "MovingBlocks"))),
+    ("Pair Ride", "two riders high-five on a wide board",
+     [pose(root=(0.55, 0), start=0.85, handR=(-0.47, 1.95), head=(-0.06, 1.88)),
+      pose(root=(-0.55, 0), start=-0.85, handL=(0.47, 1.95), head=(0.06, 1.88))],
+     course(2.0, rows=[(8, (0.8, 1.6)), (20, (-0.8, -1.6))], coins=[(8, 0), (14, 1), (20, 2)], pair=True, finish=26,
+            rule=(2.0, "PairRide"))),
+    ("Long Road", "one hand up, one on the hip, along a course made for this level",
+     [pose(handL=(0.2, 2.1), handR=(-0.3, 1.15))],
+     course(4.0, coins=[(15, 0), (17, 0), (19, 0), (35, 2), (37, 2), (39, 2), (100, 1), (102, 1)], water=[50],
+            finish=150, generated=True, rule=(4.0, "NewCourse"))),
+    ("Splash Slalom", "a wave through water and moving blocks",
+     [pose(handL=(0.26, 2.12), handR=(-0.3, 1.2), head=(0.08, 1.87))],
+     course(2.4, rows=[(6, (1, 2)), (30, (0, 1))], bob=[(18, 1), (18, 0)], coins=[(6, 0), (12, 1), (18, 2), (24, 2), (30, 2)],
+            water=[12, 24], finish=35)),
+    ("Swing Lane", "hands on hips, round the swinging balls",
+     [pose(handL=(0.3, 1.15), handR=(-0.3, 1.15), head=(0.05, 1.87))],
+     course(2.2, rows=[(22, (2,))], swing=[(10, 1), (22, 1)], coins=[(10, 0), (16, 2), (22, 0)], finish=28,
+            rule=(2.0, "Swing"))),
+    ("Bonus Road", "both hands straight up along a new course with a bonus line",
+     [pose(handL=(0.22, 2.1), handR=(-0.22, 2.1))],
+     course(4.0, coins=[(12, 2), (14, 2), (16, 2), (40, 0), (42, 0), (100, 1)], water=[30], finish=150,
+            generated=True)),
+    ("Pair Splash", "two riders reach up through the water",
+     [pose(root=(0.55, 0), start=0.85, handR=(-0.3, 2.05), handL=(0.6, 1.6), head=(-0.06, 1.88)),
+      pose(root=(-0.55, 0), start=-0.85, handL=(0.3, 2.05), handR=(-0.6, 1.6), head=(0.06, 1.88))],
+     course(2.0, rows=[(8, (-1.6, 1.6)), (18, (0.8, 1.6)), (28, (-0.8, -1.6))], coins=[(8, 1), (18, 0), (28, 2)],
+            water=[13, 23], pair=True, finish=33)),
+    ("Lunge Road", "a low lunge along a new course",
+     [pose(root=(0, -0.18), footL=(0.3, 0), footR=(-0.34, 0), handL=(0.3, 1.3), handR=(-0.3, 1.3), head=(0.06, 1.7))],
+     course(4.0, coins=[(20, 1), (22, 1), (24, 1), (45, 0), (47, 0), (100, 2)], water=[35], finish=150, generated=True)),
+    ("Twin Bobbers", "a pair arm in arm past moving blocks",
+     [pose(root=(0.55, 0), start=0.85, handR=(-0.4, 1.6), handL=(0.5, 2.0), head=(-0.06, 1.88)),
+      pose(root=(-0.55, 0), start=-0.85, handL=(0.4, 1.6), handR=(-0.5, 2.0), head=(0.06, 1.88))],
+     course(2.0, rows=[(8, (0.8, 1.6)), (30, (-0.8, -1.6))], bob=[(19, -1.7), (19, 1.7)], coins=[(8, 1), (30, 1)],
+            pair=True, finish=36)),
+    ("Fast Lane", "arms in a narrow V, a quick run of rows",
+     [pose(handL=(0.34, 2.05), handR=(-0.34, 2.05), head=(-0.06, 1.87))],
+     course(2.6, rows=[(7, (1, 2)), (17, (0, 2)), (27, (0, 1)), (37, (0,))], bob=[(37, 1)],
+            coins=[(7, 0), (12, 1), (17, 1), (22, 2), (27, 2), (32, 2), (37, 2)], finish=42)),
+    ("Storm Run", "reach high through water, swings and blocks",
+     [pose(handL=(0.2, 2.12), handR=(-0.34, 1.5), head=(0.1, 1.86))],
+     course(2.6, rows=[(7, (0, 1)), (27, (0, 2))], bob=[(17, 0)], swing=[(17, 1), (37, 1)],
+            coins=[(7, 2), (12, 2), (17, 2), (27, 1), (37, 0)], water=[12, 32], finish=43)),
+    ("Grand Pair", "a pair arches over the last, longest course",
+     [pose(root=(0.5, -0.04), start=0.85, handR=(-0.44, 2.0), handL=(0.1, 2.1), head=(-0.1, 1.86), footL=(0.3, 0), footR=(-0.18, 0)),
+      pose(root=(-0.5, -0.04), start=-0.85, handL=(0.44, 2.0), handR=(-0.1, 2.1), head=(0.1, 1.86), footR=(-0.3, 0), footL=(0.18, 0))],
+     course(2.2, rows=[(8, (0.8, 1.6)), (18, (-1.6, 1.6)), (28, (-0.8, -1.6)), (38, (0.8, 1.6))],
+            coins=[(8, 0), (18, 1), (28, 2), (38, 0)], water=[23], pair=True, finish=44)),
 ]
+
+
+# Sections of a generated course (templates/level/courses/): rows of blocks and bobbing blocks
+# by lane, 14 m apart, each row one lane over from the last (a fair swipe at the generated
+# courses' speed). A generated course places one at 65 m and one about 60 m further on,
+# whatever the level; every section blocks the middle lane somewhere. The bonus coins of the
+# gate section exist only at level ONLY_LEVEL.
+SECTIONS = [
+    ("Zigzag", [(0, (1, 2), ()), (14, (0, 2), ())], [(7, 1), (14, 1)]),
+    ("Bobbers", [(0, (0,), (1,)), (14, (2,), (0,))], [(0, 2), (14, 1)]),
+    ("Gate", [(0, (0, 2), ()), (14, (1,), (0,))], [(0, 1), (14, 2)]),
+]
+ONLY_LEVEL = 24
+GENERATED_TRACK_STRETCH = 3.0
 
 
 def check_reach(level, p):
@@ -175,6 +247,54 @@ def level_scene(number, title, chars):
     return {"objects": objects}
 
 
+def block(oid, x, z, parent):
+    return {"id": oid, "name": "Block", "tag": "Obstacle", "layer": "Obstacle", "parent": parent,
+            "position": [x, 0.7, z], "scale": [0.5, 1.4, 0.4], "components": [
+                {"type": "MeshRenderer", "fields": {"mesh": "Cube", "material": "Obstacle"}},
+                {"type": "BoxCollider", "fields": {"size": [1, 1, 1]}},
+                {"type": "Rigidbody", "fields": {"isKinematic": True, "useGravity": False}}]}
+
+
+def section_template(name, rows, coins):
+    objects = [{"id": "section", "name": name + " Section"}]
+    for i, (z, blocked, bobbing) in enumerate(rows):
+        for lane in blocked:
+            objects.append(block("block%d_%d" % (i, lane), LANES[lane], z, "section"))
+        for lane in bobbing:
+            objects.append({"id": "bob%d_%d" % (i, lane), "template": "templates/level/BobbingObstacle.json",
+                            "name": "Bobbing Obstacle", "parent": "section", "position": [LANES[lane], 0, z]})
+    for i, (z, lane) in enumerate(coins):
+        objects.append({"id": "coin%d" % i, "template": "templates/level/Coin.json", "name": "Coin", "parent": "section",
+                        "position": [LANES[lane], 1.0, z]})
+    if name == "Gate":
+        # A bonus line that only one level's players meet.
+        objects.append({"id": "bonus", "name": "Bonus Coins", "parent": "section", "components": [
+            {"type": "DestroyDependingOnLevel", "fields": {"destroyIfNotLevel": ONLY_LEVEL}}]})
+        for i, z in enumerate((4, 6, 8)):
+            objects.append({"id": "bonus%d" % i, "template": "templates/level/Coin.json", "name": "Coin", "parent": "bonus",
+                            "position": [LANES[1], 1.0, z]})
+    return {"objects": objects}
+
+
+# Prompts for a rule a level brings in: (file name, caption).
+RULE_PROMPTS = {
+    "MovingBlocks": "Moving blocks hit too",
+    "PairRide": "Two riders need a wide gap",
+    "NewCourse": "Every level a new course",
+    "Swing": "Dodge the swinging ball",
+}
+
+
+def rule_prompt(caption):
+    with open(os.path.join(ROOT, "assets/templates/level/SteerPrompt.json")) as f:
+        t = json.load(f)
+    for o in t["objects"]:
+        for comp in o.get("components", []):
+            if o["id"] == "label" and comp["type"] == "Text":
+                comp["fields"]["text"] = caption
+    return t
+
+
 def course_scene(number, title, chars, c):
     scene = level_scene(number, title, chars)
     objects = scene["objects"]
@@ -183,7 +303,7 @@ def course_scene(number, title, chars, c):
             o["position"] = [o["position"][0], o["position"][1] + BOARD_TOP, o["position"][2]]
     objects.append(
         {"id": "board", "name": "Board", "tag": "Ground", "layer": "Ground", "position": [0, BOARD_TOP / 2, 0],
-         "scale": [1.1, BOARD_TOP, 0.8], "components": [
+         "scale": [2.2 if c["pair"] else 1.1, BOARD_TOP, 0.8], "components": [
              {"type": "MeshRenderer", "fields": {"mesh": "Cube", "material": "Crate"}},
              {"type": "BoxCollider", "fields": {"size": [1, 1, 1]}},
              {"type": "Rigidbody", "fields": {"isKinematic": True, "useGravity": False}},
@@ -195,12 +315,33 @@ def course_scene(number, title, chars, c):
     objects.append({"id": "course", "name": "Course", "components": [
         {"type": "TranslatePosition", "enabled": False, "fields": {"translation": [0, 0, -c["speed"]]}}]})
     for i, (z, blocked) in enumerate(c["rows"]):
-        for lane in blocked:
-            objects.append({"id": "block%d_%d" % (i, lane), "name": "Block", "tag": "Obstacle", "layer": "Obstacle",
-                            "parent": "course", "position": [LANES[lane], 0.7, z], "scale": [0.5, 1.4, 0.4], "components": [
-                                {"type": "MeshRenderer", "fields": {"mesh": "Cube", "material": "Obstacle"}},
-                                {"type": "BoxCollider", "fields": {"size": [1, 1, 1]}},
-                                {"type": "Rigidbody", "fields": {"isKinematic": True, "useGravity": False}}]})
+        for j, lane in enumerate(blocked):
+            x = lane if c["pair"] else LANES[lane]
+            objects.append(block("block%d_%d" % (i, j if c["pair"] else lane), x, z, "course"))
+    for i, (z, lane) in enumerate(c["bob"]):
+        objects.append({"id": "bob%d" % i, "template": "templates/level/BobbingObstacle.json", "name": "Bobbing Obstacle",
+                        "parent": "course", "position": [lane if c["pair"] else LANES[lane], 0, z]})
+    for i, (z, lane) in enumerate(c["swing"]):
+        objects.append({"id": "swing%d" % i, "template": "templates/level/LaneSwingObstacle.json", "name": "Lane Swing",
+                        "parent": "course", "position": [lane if c["pair"] else LANES[lane], 3.2, z]})
+    if c["generated"]:
+        # The generator measures its course in world metres from 65 m on; the stretched
+        # parent gives its ground the length for two sections (docs/architecture.md).
+        objects.append({"id": "track", "name": "Generated Track", "parent": "course",
+                        "scale": [1, 1, GENERATED_TRACK_STRETCH], "components": [
+                            {"type": "LevelGenerator", "fields": {
+                                "ground": {"ref": "trackGround"},
+                                "obstacleTemplates": [{"template": "templates/level/courses/%s.json" % n}
+                                                      for n, _, _ in SECTIONS]}}]})
+        objects.append({"id": "trackGround", "name": "Track Ground", "parent": "track", "position": [0, 0.01, 0],
+                        "scale": [0.28, 1, 1], "components": [
+                            {"type": "MeshRenderer", "fields": {"mesh": "Plane", "material": "Ground", "castShadows": False}}]})
+    if c["rule"] is not None:
+        z, name = c["rule"]
+        objects.append({"id": "rule", "name": "Rule Prompt", "parent": "course", "position": [0, 1.2, z], "components": [
+            {"type": "BoxCollider", "fields": {"size": [6, 2.4, 0.3], "isTrigger": True}},
+            {"type": "TutorialTrigger", "fields": {"canvasTemplate": {"template": "templates/level/prompts/%s.json" % name},
+                                                   "action": "Click", "sloMo": True}}]})
     for i, (z, lane) in enumerate(c["coins"]):
         objects.append({"id": "coin%d" % i, "template": "templates/level/Coin.json", "name": "Coin", "parent": "course",
                         "position": [LANES[lane], 1.0, z]})
@@ -235,6 +376,18 @@ def main():
             json.dump(course_scene(n, title, chars, c), f, indent=1)
             f.write("\n")
         scenes.append("scenes/levels/" + name)
+    sections = os.path.join(ROOT, "assets/templates/level/courses")
+    os.makedirs(sections, exist_ok=True)
+    for name, rows, coins in SECTIONS:
+        with open(os.path.join(sections, name + ".json"), "w") as f:
+            json.dump(section_template(name, rows, coins), f, indent=1)
+            f.write("\n")
+    prompts = os.path.join(ROOT, "assets/templates/level/prompts")
+    os.makedirs(prompts, exist_ok=True)
+    for name, caption in RULE_PROMPTS.items():
+        with open(os.path.join(prompts, name + ".json"), "w") as f:
+            json.dump(rule_prompt(caption), f, indent=1)
+            f.write("\n")
     with open(os.path.join(ROOT, "assets/build.json"), "w") as f:
         json.dump({"scenes": scenes}, f, indent=2)
         f.write("\n")
