@@ -312,6 +312,8 @@ def course_scene(number, title, chars, c):
              # mirrored to make a swipe to the right go right on the screen.
              {"type": "InputController", "enabled": False, "fields": {"playerMovementMode": "Sliding", "sensitivity": [-1, 1]}},
              {"type": "SlidingPlayerMovement", "fields": {"forwardSpeed": 0, "slidingLerpSpeed": 1.2, "yRotationAmount": 0}}]})
+    # A pit under the course clears what leaves it: a kicked block lands some 15 m on.
+    objects.append({"id": "pit", "template": "templates/level/Destroyer.json", "name": "Destroyer", "position": [0, -4, 20]})
     objects.append({"id": "course", "name": "Course", "components": [
         {"type": "TranslatePosition", "enabled": False, "fields": {"translation": [0, 0, -c["speed"]]}}]})
     for i, (z, blocked) in enumerate(c["rows"]):
