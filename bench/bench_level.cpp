@@ -1,6 +1,7 @@
 // The heaviest level played headless by the autoplay: two characters posed by dragging, then
-// two ragdolls settling. Prints the median and 99th-percentile CPU time per frame, the time
-// from start-up to the first interactive frame and the peak resident memory.
+// riding a moving course as two ragdolls on one board. Prints the median and 99th-percentile CPU
+// time per frame, the time from start-up to the first interactive frame and the peak resident
+// memory.
 //   bench_level [--assets DIR] [--level N] [--characters N] [--width W] [--profile]
 // --characters plays a level made here with N copies of level 1's character side by side, in
 // a copy of the assets, to show what each added character costs.
@@ -87,8 +88,8 @@ int main(int argc, char** argv) {
     using Clock = std::chrono::steady_clock;
     const auto launched = Clock::now();
     std::string assets = POSEGAME_ASSETS;
-    // Level 12 has two characters on one leg each: the most bodies and the longest settle.
-    int level = 12;
+    // Level 20, a pair riding a course after a prompt, measured the dearest frames of all.
+    int level = 20;
     int characters = 0;
     int width = pg::Screen::kDefaultWidth;
     bool profile = false;

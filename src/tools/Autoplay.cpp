@@ -51,7 +51,7 @@ constexpr float kLifted = 0.1f;
 // Steering: how far ahead (metres) the course is read (far enough to leave a lane two swipes
 // away), how near a rider (metres) a coin counts as taken, the stretch one swipe across a lane
 // needs, and the frames a steering swipe takes.
-constexpr float kLookAhead = 11.0f;
+constexpr float kLookAhead = 13.0f;
 constexpr float kCoinReach = 0.3f;
 constexpr float kCrossing = 4.5f;
 // Added round a rider's body parts (their centres) for the limbs' thickness and a board not

@@ -106,9 +106,6 @@ TEST_P(Levels, TargetPoseStandsUnderPhysics) {
 INSTANTIATE_TEST_SUITE_P(All, Levels, ::testing::Range(1, kLevels + 1),
                          [](const auto& test) { return "Level" + std::to_string(test.param); });
 
-// The other side of the balance test: a one-leg pose stands on a foot a few centimetres off
-// its mark (a player's hand is not exact) and falls once the foot is out from under the body.
-// A body that sagged through its locked joints fell at 2 cm, so the narrow side is tested too.
 // A generated course keeps its layout over attempts at its level, rides its moving course,
 // and the next level draws a new one.
 TEST_F(LevelFixture, GeneratedCoursesReadBackTheSameOnASecondAttempt) {
@@ -163,6 +160,9 @@ TEST_F(LevelFixture, GeneratedCoursesReadBackTheSameOnASecondAttempt) {
     ScoreManager::level = savedLevel;
 }
 
+// The other side of the balance test: a one-leg pose stands on a foot a few centimetres off
+// its mark (a player's hand is not exact) and falls once the foot is out from under the body.
+// A body that sagged through its locked joints fell at 2 cm, so the narrow side is tested too.
 struct FootOffset {
     int level;
     float out;  // along x, away from the body's midline when positive

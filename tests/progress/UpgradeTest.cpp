@@ -93,14 +93,16 @@ TEST(UpgradeEffectTest, EachLevelHelpsALittleAndTheTotalIsCapped) {
     struct Case {
         int level;
         float margin, wait;
+        int kicks;  // an attempt: never more than one, or a course would need no steering
     };
-    for (Case c : {Case{-3, 20.0f, 1.5f},
-                   {0, 20.0f, 1.5f},
-                   {1, 21.0f, 1.4f},
-                   {5, 25.0f, 1.0f},
-                   {60, 25.0f, 1.0f}}) {
+    for (Case c : {Case{-3, 20.0f, 1.5f, 0},
+                   {0, 20.0f, 1.5f, 0},
+                   {1, 21.0f, 1.4f, 1},
+                   {5, 25.0f, 1.0f, 1},
+                   {60, 25.0f, 1.0f, 1}}) {
         EXPECT_FLOAT_EQ(UpgradeManager::BalanceMarginDegrees(c.level), c.margin) << c.level;
         EXPECT_FLOAT_EQ(UpgradeManager::SettleWaitSeconds(c.level), c.wait) << c.level;
+        EXPECT_EQ(UpgradeManager::KicksFor(c.level), c.kicks) << c.level;
     }
 }
 

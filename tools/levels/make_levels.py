@@ -128,7 +128,7 @@ COURSES = [
             rule=(2.0, "PairRide"))),
     ("Long Road", "one hand up, one on the hip, along a course made for this level",
      [pose(handL=(0.2, 2.1), handR=(-0.3, 1.15))],
-     course(4.0, coins=[(15, 0), (17, 0), (19, 0), (35, 2), (37, 2), (39, 2), (100, 1), (102, 1)], water=[50],
+     course(3.5, coins=[(15, 0), (17, 0), (19, 0), (35, 2), (37, 2), (39, 2), (100, 1), (102, 1)], water=[50],
             finish=150, generated=True, rule=(4.0, "NewCourse"))),
     ("Splash Slalom", "a wave through water and moving blocks",
      [pose(handL=(0.26, 2.12), handR=(-0.3, 1.2), head=(0.08, 1.87))],
@@ -140,7 +140,7 @@ COURSES = [
             rule=(2.0, "Swing"))),
     ("Bonus Road", "both hands straight up along a new course with a bonus line",
      [pose(handL=(0.22, 2.1), handR=(-0.22, 2.1))],
-     course(4.0, coins=[(12, 2), (14, 2), (16, 2), (40, 0), (42, 0), (100, 1)], water=[30], finish=150,
+     course(3.5, coins=[(12, 2), (14, 2), (16, 2), (40, 0), (42, 0), (100, 1)], water=[30], finish=150,
             generated=True)),
     ("Pair Splash", "two riders reach up through the water",
      [pose(root=(0.55, 0), start=0.85, handR=(-0.3, 2.05), handL=(0.6, 1.6), head=(-0.06, 1.88)),
@@ -148,8 +148,8 @@ COURSES = [
      course(2.0, rows=[(8, (-1.6, 1.6)), (18, (0.8, 1.6)), (28, (-0.8, -1.6))], coins=[(8, 1), (18, 0), (28, 2)],
             water=[13, 23], pair=True, finish=33)),
     ("Lunge Road", "a low lunge along a new course",
-     [pose(root=(0, -0.18), footL=(0.3, 0), footR=(-0.34, 0), handL=(0.3, 1.3), handR=(-0.3, 1.3), head=(0.06, 1.7))],
-     course(4.0, coins=[(20, 1), (22, 1), (24, 1), (45, 0), (47, 0), (100, 2)], water=[35], finish=150, generated=True)),
+     [pose(root=(0, -0.18), footL=(0.26, 0), footR=(-0.28, 0), handL=(0.3, 1.3), handR=(-0.3, 1.3), head=(0.06, 1.7))],
+     course(3.5, coins=[(20, 1), (22, 1), (24, 1), (45, 0), (47, 0), (100, 2)], water=[35], finish=150, generated=True)),
     ("Twin Bobbers", "a pair arm in arm past moving blocks",
      [pose(root=(0.55, 0), start=0.85, handR=(-0.4, 1.6), handL=(0.5, 2.0), head=(-0.06, 1.88)),
       pose(root=(-0.55, 0), start=-0.85, handL=(0.4, 1.6), handR=(-0.5, 2.0), head=(0.06, 1.88))],
@@ -172,14 +172,14 @@ COURSES = [
 
 
 # Sections of a generated course (templates/level/courses/): rows of blocks and bobbing blocks
-# by lane, 14 m apart, each row one lane over from the last (a fair swipe at the generated
-# courses' speed). A generated course places one at 65 m and one about 60 m further on,
+# by lane, 18 m apart, each row one lane over from the last (a swipe and the board's settling
+# take some 3 s at the generated courses' speed). A generated course places one at 65 m and one about 60 m further on,
 # whatever the level; every section blocks the middle lane somewhere. The bonus coins of the
 # gate section exist only at level ONLY_LEVEL.
 SECTIONS = [
-    ("Zigzag", [(0, (1, 2), ()), (14, (0, 2), ())], [(7, 1), (14, 1)]),
-    ("Bobbers", [(0, (0,), (1,)), (14, (2,), (0,))], [(0, 2), (14, 1)]),
-    ("Gate", [(0, (0, 2), ()), (14, (1,), (0,))], [(0, 1), (14, 2)]),
+    ("Zigzag", [(0, (1, 2), ()), (18, (0, 2), ())], [(9, 1), (18, 1)]),
+    ("Bobbers", [(0, (0,), (1,)), (18, (2,), (0,))], [(0, 2), (18, 1)]),
+    ("Gate", [(0, (0, 2), ()), (18, (1,), (0,))], [(0, 1), (18, 2)]),
 ]
 ONLY_LEVEL = 24
 GENERATED_TRACK_STRETCH = 3.0
@@ -312,6 +312,8 @@ def course_scene(number, title, chars, c):
              # mirrored to make a swipe to the right go right on the screen.
              {"type": "InputController", "enabled": False, "fields": {"playerMovementMode": "Sliding", "sensitivity": [-1, 1]}},
              {"type": "SlidingPlayerMovement", "fields": {"forwardSpeed": 0, "slidingLerpSpeed": 1.2, "yRotationAmount": 0}}]})
+    # A pit under the course clears what leaves it: a kicked block lands some 15 m on.
+    objects.append({"id": "pit", "template": "templates/level/Destroyer.json", "name": "Destroyer", "position": [0, -4, 20]})
     objects.append({"id": "course", "name": "Course", "components": [
         {"type": "TranslatePosition", "enabled": False, "fields": {"translation": [0, 0, -c["speed"]]}}]})
     for i, (z, blocked) in enumerate(c["rows"]):
