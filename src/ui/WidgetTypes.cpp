@@ -8,8 +8,8 @@
 #include "ui/HideBasedOnOS.h"
 #include "ui/HoldStartListener.h"
 #include "ui/PrivacyButtonHider.h"
-#include "ui/RotatePrompt.h"
 #include "ui/ReplaceButtonBasedOnStoredSetting.h"
+#include "ui/RotatePrompt.h"
 #include "ui/StoredSettingText.h"
 #include "ui/ToggleButton.h"
 
