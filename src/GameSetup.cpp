@@ -101,6 +101,16 @@ int RunAutoplay(Engine& engine, const CommandLine& cl) {
             }
             App::PresentFrame();
         };
+        int status = AutoplaySetup::Run(engine, request);
+        if (*frame < at) {
+            std::fprintf(stderr,
+                         "posegame: the autoplay ended at frame %ld, before --frames %ld: no "
+                         "screenshot written\n",
+                         *frame, at);
+            if (status == 0) status = 1;
+        }
+        App::ExitAfterSetup(status);
+        return 0;
     }
     App::ExitAfterSetup(AutoplaySetup::Run(engine, request));
     return 0;

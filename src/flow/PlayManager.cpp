@@ -73,6 +73,8 @@ void PlayManager::Reflect(Reflector<PlayManager>& r) {
     r.Field("skipButtonRetryTime", &PlayManager::skipButtonRetryTime);
     r.Field("finishButton", &PlayManager::finishButton);
     r.Field("maxLevelCompleteWaitTime", &PlayManager::maxLevelCompleteWaitTime);
+    r.Field("judgeSlowMotionScale", &PlayManager::judgeSlowMotionScale).Range(0.0f, 1.0f);
+    r.Field("judgeSlowMotionSeconds", &PlayManager::judgeSlowMotionSeconds);
     r.Field("endPanel", &PlayManager::endPanel);
     r.Method("StartGame", &PlayManager::StartGame);
     r.Method("FinishPose", &PlayManager::FinishPose);
@@ -95,6 +97,7 @@ void PlayManager::Awake() {
 
 void PlayManager::OnDestroy() {
     if (instance == this) instance = nullptr;
+    EndSlowMotion();
 }
 
 void PlayManager::Start() {
@@ -192,6 +195,29 @@ void PlayManager::FinishPose() {
     }
     PlayClip(&SoundManager::finishPose);
     StartRoutine(WaitForLevelComplete());
+    StartRoutine(JudgeSlowMotion());
+}
+
+Routine PlayManager::JudgeSlowMotion() {
+    // A course rides on at once; a tutorial's or an advert's time is theirs to set.
+    if (judgeSlowMotionScale <= 0.0f || judgeSlowMotionSeconds <= 0.0f ||
+        GameObject::FindWithTag("Finish") || Time::timeScale() != 1.0f)
+        co_return;
+    slowMotion_ = true;
+    stepBeforeSlowMotion_ = Time::fixedDeltaTime();
+    Time::SetTimeScale(judgeSlowMotionScale);
+    // As many physics steps a frame as before, so the bodies move smoothly, not in jumps.
+    Time::SetFixedDeltaTime(stepBeforeSlowMotion_ * judgeSlowMotionScale);
+    co_await WaitForSecondsRealtime{judgeSlowMotionSeconds};
+    EndSlowMotion();
+}
+
+void PlayManager::EndSlowMotion() {
+    if (!slowMotion_) return;
+    slowMotion_ = false;
+    // Only the slow motion's own scale is undone: a revive's advert may have set another.
+    if (Time::timeScale() == judgeSlowMotionScale) Time::SetTimeScale(1.0f);
+    Time::SetFixedDeltaTime(stepBeforeSlowMotion_);
 }
 
 // A moving level waits for the final pose: its steering and the course that carries its

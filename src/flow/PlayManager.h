@@ -112,6 +112,10 @@ public:
     // FinishPose gave the pose to the physical copies; a revive gives it back.
     bool poseHandedOver = false;
     float maxLevelCompleteWaitTime = 5.0f;
+    // A beat of slow motion as the pose is handed to physics, while its balance is judged:
+    // the game's time runs at this scale for this many real seconds (0 for none).
+    float judgeSlowMotionScale = 0.4f;
+    float judgeSlowMotionSeconds = 0.7f;
     Ref<LevelEndPanel> endPanel;
     std::string failReason = "It fell!";
     int kicksLeft = 0;
@@ -129,7 +133,12 @@ private:
     void PickHandle();
     Routine LoadLevel();
     Routine WaitForLevelComplete();
+    Routine JudgeSlowMotion();
+    void EndSlowMotion();
     Routine NextLevel();
+
+    bool slowMotion_ = false;
+    float stepBeforeSlowMotion_ = 0.0f;
 };
 
 }  // namespace pg

@@ -9,8 +9,8 @@
 #include "ui/HoldStartListener.h"
 #include "ui/IconShape.h"
 #include "ui/PrivacyButtonHider.h"
-#include "ui/RotatePrompt.h"
 #include "ui/ReplaceButtonBasedOnStoredSetting.h"
+#include "ui/RotatePrompt.h"
 #include "ui/StoredSettingText.h"
 #include "ui/ToggleButton.h"
 

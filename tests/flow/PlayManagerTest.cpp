@@ -195,7 +195,7 @@ TEST_F(PlayManagerTest, WithoutBalancingAFinishWinsAtOnceAndLaterDeathsAreIgnore
 
 TEST_F(PlayManagerTest, WithBalancingTheWinComesAfterTheSettlingWait) {
     ASSERT_TRUE(LoadScene(R"({"objects": [{"id": 1, "name": "Play", "components": [
-        {"type": "PlayManager"}]}]})"));
+        {"type": "PlayManager", "fields": {"judgeSlowMotionSeconds": 0}}]}]})"));
     PlayManager* pm = PlayManager::instance;
     RunFrames(1);
     pm->FinishPose();
@@ -204,6 +204,53 @@ TEST_F(PlayManagerTest, WithBalancingTheWinComesAfterTheSettlingWait) {
     EXPECT_FALSE(pm->levelComplete);
     RunFrames(10);
     EXPECT_TRUE(pm->levelComplete);
+}
+
+// The beat of slow motion at the hand-over: 0.7 real seconds at 0.4, a physics step scaled
+// alike (one step a frame still), then both as they were; the 1.5 s settling wait runs in game
+// time, so the win comes 0.7 x 0.6 = 0.42 s (25 frames) later than without it.
+TEST_F(PlayManagerTest, TheBalanceIsJudgedAfterABeatOfSlowMotion) {
+    ASSERT_TRUE(LoadScene(R"({"objects": [{"id": 1, "name": "Play", "components": [
+        {"type": "PlayManager"}]}]})"));
+    PlayManager* pm = PlayManager::instance;
+    const float step = Time::fixedDeltaTime();
+    RunFrames(1);
+    pm->FinishPose();
+    RunFrames(1);
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0.4f);
+    EXPECT_FLOAT_EQ(Time::fixedDeltaTime(), step * 0.4f);
+    RunFrames(42);  // 0.7 s of real time
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_FLOAT_EQ(Time::fixedDeltaTime(), step);
+    RunFrames(112 - 44);  // the 91 frames of the plain wait, 25 more, less a little
+    EXPECT_FALSE(pm->levelComplete);
+    RunFrames(8);
+    EXPECT_TRUE(pm->levelComplete);
+}
+
+// Time someone else set (a tutorial's slow motion, the revive advert's half speed) is theirs:
+// the beat neither starts over it nor resets it on the way out.
+TEST_F(PlayManagerTest, TheSlowMotionLeavesTimeSetByOthersAlone) {
+    ASSERT_TRUE(LoadScene(R"({"objects": [{"id": 1, "name": "Play", "components": [
+        {"type": "PlayManager"}]}]})"));
+    PlayManager* pm = PlayManager::instance;
+    RunFrames(1);
+    Time::SetTimeScale(0.5f);
+    pm->FinishPose();
+    RunFrames(50);
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0.5f) << "not started over another scale";
+
+    ASSERT_TRUE(LoadScene(R"({"objects": [{"id": 1, "name": "Play", "components": [
+        {"type": "PlayManager"}]}]})"));
+    pm = PlayManager::instance;
+    Time::SetTimeScale(1.0f);
+    RunFrames(1);
+    pm->FinishPose();
+    RunFrames(5);
+    Time::SetTimeScale(0.5f);  // the revive's advert, mid-beat
+    RunFrames(50);
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0.5f) << "not reset under another scale";
+    Time::SetTimeScale(1.0f);
 }
 
 TEST_F(PlayManagerTest, AMovingLevelStartsAtTheFinalPoseAndIsWonAtItsFinishLineOnly) {
