@@ -34,6 +34,12 @@ const Color kQuiet{0.91f, 0.92f, 0.95f, 1.0f};
 
 using Align = PanelText::Align;
 
+// The consent banner's scale follows the screen's short side, so turned sideways it stays a
+// strip along the bottom instead of covering most of the screen.
+float ConsentUnit(float w, float h) {
+    return std::min(w, h) / 540.0f;
+}
+
 Rect FromBox(const ScreenAdPresenter::Box& b) {
     return {b.min.x, b.min.y, b.max.x - b.min.x, b.max.y - b.min.y};
 }
@@ -132,7 +138,7 @@ ScreenAdPresenter::Box ScreenAdPresenter::PanelBoxFor(AdPanel panel, float w, fl
         case AdPanel::ConsentBanner: {
             // Tall enough for the title, two lines and the answer buttons at any width.
             float bottom = (bannerOpen ? bannerHeight : 0.0f) + margin;
-            float height = std::round(std::max(h * 0.13f, w * (160.0f / 540.0f)));
+            float height = std::round(std::max(h * 0.13f, ConsentUnit(w, h) * 160.0f));
             return {{margin, bottom}, {w - margin, bottom + height}};
         }
         case AdPanel::ConsentSettings:
@@ -156,7 +162,7 @@ ScreenAdPresenter::Box ScreenAdPresenter::CloseBox(AdPanel panel, float w, float
 
 ScreenAdPresenter::Box ScreenAdPresenter::ConsentButtonBox(bool accept, float w, float h) const {
     Box p = PanelBox(AdPanel::ConsentBanner, w, h);
-    float u = w / 540.0f;
+    float u = ConsentUnit(w, h);
     float pad = std::round(16.0f * u), gap = std::round(12.0f * u);
     float height = std::round(44.0f * u);
     float width = std::round((p.max.x - p.min.x - 2 * pad - gap) * 0.5f);
@@ -286,7 +292,7 @@ void ScreenAdPresenter::DrawCrossPromo(float w, float h) {
 void ScreenAdPresenter::DrawConsentBanner(float w, float h) {
     UiDrawList& l = list_;
     Rect b = FromBox(PanelBox(AdPanel::ConsentBanner, w, h));
-    float u = w / 540.0f;
+    float u = ConsentUnit(w, h);
     Round(l, {b.x, b.y - 3.0f * u, b.width, b.height}, 16.0f * u, {0, 0, 0, 0.28f});
     Round(l, b, 16.0f * u, kCard);
     Rect accept = FromBox(ConsentButtonBox(true, w, h));

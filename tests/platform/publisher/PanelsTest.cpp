@@ -353,5 +353,40 @@ TEST_F(PanelsTest, PanelTextFitsItsPanel) {
     Screen::Reset();
 }
 
+// Upright, square-ish or turned sideways, the consent banner stays a strip along the bottom,
+// and its title and text keep clear of the two answers, which keep clear of each other.
+TEST_F(PanelsTest, TheConsentBannerStaysAStripWithItsTextClearOfTheAnswers) {
+    struct Size {
+        int w, h;
+    };
+    for (Size size : {Size{540, 960}, Size{768, 1024}, Size{1170, 540}}) {
+        SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+        Screen::SetSize(size.w, size.h);
+        auto fw = static_cast<float>(size.w), fh = static_cast<float>(size.h);
+        ScreenAdPresenter presenter(90.0f);
+        presenter.Open(AdPanel::ConsentBanner);
+        std::vector<const UiDrawList*> lists;
+        presenter.CollectUi(lists);
+        ASSERT_EQ(lists.size(), 1u);
+        ScreenAdPresenter::Box box = presenter.PanelBox(AdPanel::ConsentBanner, fw, fh);
+        EXPECT_LT(box.max.y, 0.4f * fh);
+        ScreenAdPresenter::Box accept = presenter.ConsentButtonBox(true, fw, fh);
+        ScreenAdPresenter::Box decline = presenter.ConsentButtonBox(false, fw, fh);
+        EXPECT_FALSE(Overlaps(accept, decline));
+        for (const ScreenAdPresenter::Box& b : {accept, decline})
+            EXPECT_TRUE(box.Contains(b.min) && box.Contains(b.max));
+        // The glyphs above the buttons' top are the title and text: every one of them inside.
+        size_t above = 0;
+        for (const ScreenAdPresenter::Box& q : GlyphQuads(*lists[0]).quads) {
+            EXPECT_TRUE(box.Contains(q.min) && box.Contains(q.max));
+            if (Overlaps(q, accept) || Overlaps(q, decline)) continue;
+            EXPECT_GE(q.min.y, accept.max.y);
+            ++above;
+        }
+        EXPECT_GT(above, 40u);
+    }
+    Screen::Reset();
+}
+
 }  // namespace
 }  // namespace pg::test
