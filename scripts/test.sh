@@ -69,7 +69,10 @@ step "sanitizer build (Debug, ASan + UBSan)"
   -DPOSEGAME_SANITIZE=ON -DPOSEGAME_BENCH=OFF -DPOSEGAME_WERROR=ON
 step "sanitizer tests"
 # The GL driver and D-Bus keep a few allocations for the process; tests/lsan.supp names them.
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+# The sanitizer's record of the GL driver's dynamic thread-local storage goes stale in the
+# windowed runs and its exit scan then crashes; not intercepting __tls_get_addr avoids that.
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0" \
   run_suite "$root/build-asan"
 step "web build (WebAssembly; the first run on a machine builds the libraries, and says so)"
