@@ -292,6 +292,9 @@ def rule_prompt(caption):
         for comp in o.get("components", []):
             if o["id"] == "label" and comp["type"] == "Text":
                 comp["fields"]["text"] = caption
+                # A longer caption shrinks to its one line instead of losing its end.
+                comp["fields"].update({"resizeTextForBestFit": True, "resizeTextMinSize": 44,
+                                       "resizeTextMaxSize": comp["fields"].get("fontSize", 70)})
     return t
 
 
