@@ -102,6 +102,13 @@ int RunAutoplay(Engine& engine, const CommandLine& cl) {
             App::PresentFrame();
         };
         int status = AutoplaySetup::Run(engine, request);
+        // The result card comes in over the frames after the autoplay's verdict: up to ten
+        // seconds more run on without input, so a picture can show it.
+        constexpr long kRunOn = 600;
+        for (long extra = 0; *frame < at && extra < kRunOn; ++extra) {
+            engine.Frame(Time::kSimulatedFrameSeconds);
+            request.afterFrame();
+        }
         if (*frame < at) {
             std::fprintf(stderr,
                          "posegame: the autoplay ended at frame %ld, before --frames %ld: no "

@@ -271,6 +271,32 @@ TEST_F(AutoplayTest, AWindowedAutoplayLeavesThePlayersSaveAlone) {
     EXPECT_FALSE(saveIn(tool)) << "the autoplay wrote the player's save";
 }
 
+// A picture of the result card is taken after the autoplay's verdict: the run goes on
+// without input for up to ten seconds; further than that is an error, not a missing file.
+TEST_F(AutoplayTest, AScreenshotAfterTheLastLevelShowsTheResultCard) {
+    const std::string png = assets_->path() + "/card.png";
+    auto shoot = [&](long frames) {
+        fs::remove(png);
+        return Posegame("--headless --autoplay --levels 1 --frames " + std::to_string(frames) +
+                            " --screenshot '" + png + "'" + Assets(),
+                        true);
+    };
+    ProgramRun far = shoot(100000);
+    const std::string mark = "ended at frame ";
+    size_t at = far.out.find(mark);
+    if (at == std::string::npos && far.out.find("display") != std::string::npos)
+        GTEST_SKIP() << "no display here: " << far.out;
+    ASSERT_NE(at, std::string::npos) << far.out;
+    EXPECT_EQ(far.status, 1);
+    EXPECT_FALSE(fs::exists(png));
+    // The verdict came ten seconds (600 frames) before the run gave up.
+    long verdict = std::stol(far.out.substr(at + mark.size())) - 600;
+    ASSERT_GT(verdict, 0);
+    ProgramRun card = shoot(verdict + 60);
+    EXPECT_EQ(card.status, 0) << card.out;
+    EXPECT_TRUE(fs::exists(png)) << card.out;
+}
+
 TEST_F(AutoplayTest, LevelsBeyondTheBuildAreNamedAndFail) {
     ProgramRun r = Posegame("--headless --autoplay --levels 2-4" + Assets());
     EXPECT_EQ(r.status, 1);
