@@ -11,6 +11,8 @@
 
 namespace pg {
 
+std::map<IconShape::DrawKey, std::weak_ptr<Texture>> IconShape::drawn_;
+
 namespace {
 // Samples per pixel along each axis: enough for edges that stay soft when scaled up.
 constexpr int kSamples = 4;
@@ -21,7 +23,8 @@ float Cross(Vec2 a, Vec2 b, Vec2 p) {
 
 bool InTriangle(Vec2 a, Vec2 b, Vec2 c, Vec2 p) {
     float d1 = Cross(a, b, p), d2 = Cross(b, c, p), d3 = Cross(c, a, p);
-    bool negative = d1 < 0 || d2 < 0 || d3<0, positive = d1> 0 || d2 > 0 || d3 > 0;
+    bool negative = d1 < 0 || d2 < 0 || d3 < 0;
+    bool positive = d1 > 0 || d2 > 0 || d3 > 0;
     return !(negative && positive);
 }
 
@@ -93,16 +96,16 @@ bool IconShape::Inside(Shape s, Vec2 p) {
 std::shared_ptr<Texture> IconShape::Draw(Shape s, int size, float outline) {
     size = std::clamp(size, 8, 512);
     outline = std::isfinite(outline) ? std::clamp(outline, 0.0f, 0.2f) : 0.0f;
-    // Scenes are reloaded on every level: the same stars would be drawn again each time.
-    using Key = std::tuple<Shape, int, float>;
-    static std::map<Key, std::weak_ptr<Texture>> cache;
-    Key key{s, size, outline};
-    if (auto hit = cache[key].lock()) return hit;
+    DrawKey key{s, size, outline};
+    if (auto hit = drawn_[key].lock()) return hit;
 
     // The shape shrinks so that its rim still fits the square.
     const float scale = 1.0f + 2.0f * outline;
     const float pixel = 1.0f / static_cast<float>(size);
-    std::vector<float> fill(static_cast<size_t>(size * size));
+    auto at = [size](int x, int y) {
+        return static_cast<size_t>(y) * static_cast<size_t>(size) + static_cast<size_t>(x);
+    };
+    std::vector<float> fill(static_cast<size_t>(size) * static_cast<size_t>(size));
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
             int hits = 0;
@@ -113,8 +116,7 @@ std::shared_ptr<Texture> IconShape::Draw(Shape s, int size, float outline) {
                     hits += Inside(s, (p * pixel - 0.5f) * scale) ? 1 : 0;
                 }
             }
-            fill[static_cast<size_t>(y * size + x)] =
-                static_cast<float>(hits) / (kSamples * kSamples);
+            fill[at(x, y)] = static_cast<float>(hits) / (kSamples * kSamples);
         }
     }
 
@@ -125,7 +127,7 @@ std::shared_ptr<Texture> IconShape::Draw(Shape s, int size, float outline) {
     auto texture = std::make_shared<Texture>(size, size, TextureFormat::RGBA32, false);
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
-            float f = fill[static_cast<size_t>(y * size + x)];
+            float f = fill[at(x, y)];
             if (outline <= 0.0f) {
                 texture->SetPixel(x, y, Color(1.0f, 1.0f, 1.0f, f));
                 continue;
@@ -133,7 +135,7 @@ std::shared_ptr<Texture> IconShape::Draw(Shape s, int size, float outline) {
             float rim = 0.0f;
             for (int qy = std::max(0, y - reach); qy <= std::min(size - 1, y + reach); ++qy) {
                 for (int qx = std::max(0, x - reach); qx <= std::min(size - 1, x + reach); ++qx) {
-                    float q = fill[static_cast<size_t>(qy * size + qx)];
+                    float q = fill[at(qx, qy)];
                     if (q <= rim) continue;
                     float d = std::hypot(static_cast<float>(qx - x), static_cast<float>(qy - y));
                     rim = std::max(rim, q * std::clamp(radius + 0.5f - d, 0.0f, 1.0f));
@@ -150,7 +152,7 @@ std::shared_ptr<Texture> IconShape::Draw(Shape s, int size, float outline) {
     }
     texture->name = "icon " + PgEnumTable(static_cast<Shape*>(nullptr)).NameOf(s);
     texture->Apply();
-    cache[key] = texture;
+    drawn_[key] = texture;
     return texture;
 }
 

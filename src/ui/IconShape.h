@@ -1,5 +1,7 @@
 #pragma once
+#include <map>
 #include <memory>
+#include <tuple>
 
 #include "platform/core/Core.h"
 #include "platform/core/Enum.h"
@@ -33,6 +35,11 @@ public:
     int resolution = 96;
     // The dark rim's width as a fraction of the side; 0 draws none.
     float outline = 0.0f;
+
+private:
+    // Scenes are reloaded on every level: the same stars would be drawn again each time.
+    using DrawKey = std::tuple<Shape, int, float>;
+    static std::map<DrawKey, std::weak_ptr<Texture>> drawn_;
 };
 
 }  // namespace pg

@@ -130,7 +130,8 @@ void LocalPublisherServices::ReadConsent() {
         Log::Error("publisher services: the stored consent " + std::to_string(stored) +
                    " is no answer; asking again");
     }
-    presenter_->SetPersonalisedAds(PersonalisedAds());
+    // Called from the constructor: the stored answer itself, not the virtual query.
+    presenter_->SetPersonalisedAds(StoredConsent() == kConsentAccepted);
 }
 
 int LocalPublisherServices::StoredConsent() const {
