@@ -9,6 +9,8 @@
 
 namespace pg {
 
+std::optional<uint32_t> LevelGenerator::fixedSeed;
+
 void LevelGenerator::Reflect(Reflector<LevelGenerator>& r) {
     r.Field("forceGenerate", &LevelGenerator::forceGenerate);
     r.Field("ground", &LevelGenerator::ground);
@@ -71,10 +73,9 @@ void LevelGenerator::Generate(int level) {
     const int count = static_cast<int>(obstacleTemplates.size());
     if (count == 0) Log::Warning("LevelGenerator on '" + name() + "': no obstacle templates");
     const float lo = std::clamp(-static_cast<float>(level) / 7.5f, -20.0f, 0.0f);
-    std::uniform_real_distribution<float> gap(lo, 7.0f);
-    std::uniform_int_distribution<int> pick(0, std::max(count - 1, 0));
-    for (float z = 65.0f; count > 0 && z < endZ - 20.0f; z += gap(random_) + 60.0f) {
-        int i = pick(random_);
+    if (fixedSeed) random_.seed(*fixedSeed + static_cast<uint32_t>(level));
+    for (float z = 65.0f; count > 0 && z < endZ - 20.0f; z += Draw(lo, 7.0f) + 60.0f) {
+        int i = DrawIndex(count);
         Place(i, z);
         LevelLayout::Append(generatedLevelCode, generatedObstaclePositions, i, z);
     }
@@ -85,6 +86,17 @@ void LevelGenerator::Generate(int level) {
     settings.SetFloat(SettingKeys::kLevelGroundLength, kGeneratedGroundLength);
     settings.SetInt(SettingKeys::kGeneratedLevel, level);
     batch.Commit();
+}
+
+float LevelGenerator::Draw(float lo, float hi) {
+    const double span = static_cast<double>(std::minstd_rand::max() - std::minstd_rand::min());
+    const double u = static_cast<double>(random_() - std::minstd_rand::min()) / span;
+    return lo + static_cast<float>(u) * (hi - lo);
+}
+
+int LevelGenerator::DrawIndex(int count) {
+    if (count <= 1) return 0;
+    return static_cast<int>((random_() - std::minstd_rand::min()) % static_cast<uint32_t>(count));
 }
 
 void LevelGenerator::SetGroundLength(float length) {

@@ -15,6 +15,7 @@
 #include "flow/PlayManager.h"
 #include "flow/SettingKeys.h"
 #include "level/Coin.h"
+#include "level/LevelGenerator.h"
 #include "level/Obstacle.h"
 #include "level/TutorialTrigger.h"
 #include "platform/core/Core.h"
@@ -64,6 +65,7 @@ constexpr float kSwingReach = 1.6f;
 constexpr float kBoardRange = 1.0f;
 // The width of one lane, and how near its middle the board counts as on it.
 constexpr float kLaneStep = 0.8f;
+constexpr uint32_t kCourseSeed = 20261224;
 constexpr float kOnLane = 0.2f;
 constexpr int kSwipeFrames = 20;
 constexpr float kSwipeFramesPerLane = 90.0f;
@@ -96,6 +98,15 @@ std::string Autoplay::Result::Line() const {
         std::snprintf(buf, sizeof buf, "level %d: lost reason=%s", level, reason.c_str());
     }
     return buf;
+}
+
+Autoplay::Autoplay(Engine& engine, Options options)
+    : engine_(engine), options_(std::move(options)) {
+    LevelGenerator::fixedSeed = kCourseSeed;
+}
+
+Autoplay::~Autoplay() {
+    LevelGenerator::fixedSeed.reset();
 }
 
 void Autoplay::Step(int frames) {

@@ -56,7 +56,12 @@ public:
         std::string Line() const;
     };
 
-    Autoplay(Engine& engine, Options options) : engine_(engine), options_(std::move(options)) {}
+    // The generated courses are drawn from a fixed seed while an autoplay lives, so a run
+    // (and the native and browser builds' runs) can be replayed.
+    Autoplay(Engine& engine, Options options);
+    ~Autoplay();
+    Autoplay(const Autoplay&) = delete;
+    Autoplay& operator=(const Autoplay&) = delete;
 
     // Plays one level from a fresh attempt. The build list must be loaded.
     Result PlayLevel(int level);

@@ -3,6 +3,7 @@
 #include <clocale>
 #include <cmath>
 #include <locale>
+#include <random>
 
 #include "LevelFixture.h"
 #include "flow/GameController.h"
@@ -206,6 +207,41 @@ TEST_F(LevelGeneratorTest, ForceGenerateAlwaysDrawsANewLayoutAndSaysSo) {
     EXPECT_TRUE(log->ContainsSubstring("Force Generate is on, it should be off before building"));
     EXPECT_EQ(PlacedZ(g).size(), 2u);
     EXPECT_EQ(settings().GetString(SettingKeys::kLevelObstacles), g->generatedLevelCode);
+}
+
+// A replayed run (the autoplay) fixes the seed: the course is then the one an independent
+// model of the draws gives, on any standard library (raw engine numbers, no distributions),
+// the same on every attempt, and another level's differs.
+TEST_F(LevelGeneratorTest, AFixedSeedDrawsTheModelledCourseForEachLevel) {
+    LevelGenerator::fixedSeed = 1234u;
+    std::minstd_rand model(1234u + 7u);
+    const double span = static_cast<double>(std::minstd_rand::max() - std::minstd_rand::min());
+    const int first = static_cast<int>((model() - std::minstd_rand::min()) % 4u);
+    const float lo = -7.0f / 7.5f;
+    const double u = static_cast<double>(model() - std::minstd_rand::min()) / span;
+    const float secondZ = 65.0f + (lo + static_cast<float>(u) * (7.0f - lo)) + 60.0f;
+    const int second = static_cast<int>((model() - std::minstd_rand::min()) % 4u);
+
+    std::string layout;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        LevelGenerator* g = Attempt(7, 3.0f, true);
+        ASSERT_TRUE(g);
+        EXPECT_EQ(g->generatedLevelCode,
+                  std::to_string(first) + "/" + std::to_string(second) + "/");
+        std::vector<float> z = PlacedZ(g);
+        ASSERT_EQ(z.size(), 2u);
+        EXPECT_FLOAT_EQ(z[1], secondZ);
+        if (attempt == 1) {
+            EXPECT_EQ(g->generatedObstaclePositions, layout);
+        }
+        layout = g->generatedObstaclePositions;
+        EndAttempt();
+    }
+    LevelGenerator* other = Attempt(8, 3.0f, true);
+    ASSERT_TRUE(other);
+    EXPECT_NE(other->generatedObstaclePositions, layout);
+    LevelGenerator::fixedSeed.reset();
 }
 
 TEST_F(LevelGeneratorTest, LayoutTextKeepsADotWhateverTheLocale) {
