@@ -194,21 +194,32 @@ struct BareWorld {
     }
 };
 
+// Settles a bare world for 50 steps, times its step, then counts the characters whose hips
+// (hipY(i), standing at standing[i]) dropped 5 cm.
+template <class World, class HipY>
+void TimeSteps(benchmark::State& state, World& world, const std::vector<float>& standing,
+               HipY hipY) {
+    for (int i = 0; i < 50; ++i)
+        world.stepSimulation(kDt, 0);
+    for (auto _ : state)
+        world.stepSimulation(kDt, 0);
+    int fallen = 0;
+    for (size_t i = 0; i < standing.size(); ++i)
+        fallen += standing[i] - hipY(i) > 0.05f;
+    state.counters["fallen"] = fallen;
+}
+
 // Args: joint kind (BareJoint), solver passes, characters.
 void BareBulletStep(benchmark::State& state) {
     BareWorld w(static_cast<BareJoint>(state.range(0)), static_cast<int>(state.range(1)));
     const int count = static_cast<int>(state.range(2));
     for (int i = 0; i < count; ++i)
         w.AddRagdoll(recipe::BalancedRagdoll(), Place(i, count));
-    const float standingY = w.hips[0]->getCenterOfMassPosition().y();
-    for (int i = 0; i < 50; ++i)
-        w.world.stepSimulation(kDt, 0);
-    for (auto _ : state)
-        w.world.stepSimulation(kDt, 0);
-    int fallen = 0;
+    std::vector<float> hipY;
     for (btRigidBody* h : w.hips)
-        fallen += standingY - h->getCenterOfMassPosition().y() > 0.05f;
-    state.counters["fallen"] = fallen;
+        hipY.push_back(h->getCenterOfMassPosition().y());
+    TimeSteps(state, w.world, hipY,
+              [&](size_t i) { return w.hips[i]->getCenterOfMassPosition().y(); });
 }
 BENCHMARK(BareBulletStep)
     ->ArgNames({"joint", "passes", "n"})
@@ -350,15 +361,10 @@ void ArticulatedStep(benchmark::State& state) {
     const int count = static_cast<int>(state.range(1));
     for (int i = 0; i < count; ++i)
         w.AddRagdoll(recipe::BalancedRagdoll(), Place(i, count));
-    const float standingY = w.characters[0]->getBasePos().y();
-    for (int i = 0; i < 50; ++i)
-        w.world.stepSimulation(kDt, 0);
-    for (auto _ : state)
-        w.world.stepSimulation(kDt, 0);
-    int fallen = 0;
+    std::vector<float> hipY;
     for (auto& m : w.characters)
-        fallen += standingY - m->getBasePos().y() > 0.05f;
-    state.counters["fallen"] = fallen;
+        hipY.push_back(m->getBasePos().y());
+    TimeSteps(state, w.world, hipY, [&](size_t i) { return w.characters[i]->getBasePos().y(); });
 }
 BENCHMARK(ArticulatedStep)
     ->ArgNames({"passes", "n", "motors"})

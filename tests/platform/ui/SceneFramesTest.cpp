@@ -26,12 +26,9 @@ std::string ReadAll(const fs::path& path) {
 }
 
 int RunGame(const std::string& args, std::string& output) {
-    // Under AddressSanitizer, LeakSanitizer's record of the dynamic thread-local storage (the
-    // GL driver's) can go stale in a window run, and its scan at exit then crashes ("Tracer
-    // caught signal 11", DTLS at a bogus address) in some runs; without that record the scan
-    // still covers the heap, the stacks and static TLS.
-    std::string cmd = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}intercept_tls_get_addr=0\" " +
-                      std::string(POSEGAME_BINARY) + " " + args + " 2>&1";
+    // The sanitizer run's options (scripts/test.sh) carry intercept_tls_get_addr=0 for the
+    // GL driver's thread-local storage in window runs.
+    std::string cmd = std::string(POSEGAME_BINARY) + " " + args + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return -1;
     std::array<char, 4096> buf{};
