@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/core/Log.h"
 #include "platform/render/GlShaders.h"
@@ -56,6 +57,19 @@ GLuint Compile(GLenum kind, const std::string& source, const char* label) {
         return 0;
     }
     return s;
+}
+
+// Mipmaps made here, not by glGenerateMipmap: a software driver compiles a blit shader for
+// that on first use, which cost the first 3D frame about 50 ms.
+void UploadMipmaps(const Texture& t, GLenum internal, GLenum format) {
+    std::unique_ptr<Texture> level;
+    const Texture* above = &t;
+    for (int i = 1; above->width() > 1 || above->height() > 1; ++i) {
+        level = above->Halved();
+        glTexImage2D(GL_TEXTURE_2D, i, static_cast<GLint>(internal), level->width(),
+                     level->height(), 0, format, GL_UNSIGNED_BYTE, level->pixels().data());
+        above = level.get();
+    }
 }
 
 Vec3 Lin(const Color& c) {
@@ -303,7 +317,7 @@ uint32_t GlRenderBackend::TextureFor(const Texture* texture, RenderStats& stats)
     if (t->format() == TextureFormat::Alpha8) internal = GL_R8, format = GL_RED;
     glTexImage2D(GL_TEXTURE_2D, 0, internal, t->width(), t->height(), 0, format, GL_UNSIGNED_BYTE,
                  t->pixels().data());
-    if (t->mipmaps()) glGenerateMipmap(GL_TEXTURE_2D);
+    if (t->mipmaps()) UploadMipmaps(*t, internal, format);
     GLint mag = t->filterLinear ? GL_LINEAR : GL_NEAREST;
     GLint min = t->mipmaps()
                     ? (t->filterLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST)

@@ -33,6 +33,26 @@ int Texture::bytesPerPixel() const {
     return 4;
 }
 
+std::unique_ptr<Texture> Texture::Halved() const {
+    auto half =
+        std::make_unique<Texture>(std::max(width_ / 2, 1), std::max(height_ / 2, 1), format_);
+    const int bpp = bytesPerPixel();
+    auto at = [&](int x, int y, int c) {
+        x = std::min(x, width_ - 1);
+        y = std::min(y, height_ - 1);
+        return int(pixels_[(static_cast<size_t>(y) * width_ + x) * bpp + c]);
+    };
+    for (int y = 0; y < half->height_; ++y)
+        for (int x = 0; x < half->width_; ++x)
+            for (int c = 0; c < bpp; ++c) {
+                int sum = at(2 * x, 2 * y, c) + at(2 * x + 1, 2 * y, c) + at(2 * x, 2 * y + 1, c) +
+                          at(2 * x + 1, 2 * y + 1, c);
+                half->pixels_[(static_cast<size_t>(y) * half->width_ + x) * bpp + c] =
+                    static_cast<uint8_t>((sum + 2) / 4);
+            }
+    return half;
+}
+
 Color Texture::GetPixel(int x, int y) const {
     x = std::clamp(x, 0, width_ - 1);
     y = std::clamp(y, 0, height_ - 1);

@@ -32,6 +32,9 @@ public:
     void SetPixel(int x, int y, const Color& c);
     void Fill(const Color& c);
     void Apply() { ++revision_; }
+    // The next mipmap level: half the size (at least 1), each texel the rounded mean of the
+    // 2x2 it covers; an odd last row or column repeats.
+    std::unique_ptr<Texture> Halved() const;
     // Copies the rectangle (x, y, width, height) of the active render texture (or the screen)
     // into this texture with its lower-left corner at (destX, destY); Apply uploads it.
     void ReadPixels(const Vec4& rect, int destX, int destY);

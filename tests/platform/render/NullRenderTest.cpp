@@ -193,6 +193,25 @@ TEST(MaterialTest, PropertiesOffsetsAndInstances) {
     EXPECT_FALSE(m.HasProperty("_Color1"));
 }
 
+TEST(TextureTest, HalvedAveragesEach2x2AndRepeatsAnOddEdge) {
+    // 3 x 1, one channel: the odd column pairs with itself, the single row with itself.
+    Texture odd(3, 1, TextureFormat::Alpha8);
+    odd.pixels() = {10, 21, 200};
+    auto half = odd.Halved();
+    ASSERT_EQ(half->width(), 1);
+    ASSERT_EQ(half->height(), 1);
+    EXPECT_EQ(half->pixels()[0], 16);  // (10 + 21 + 10 + 21 + 2) / 4: rounded, not truncated
+
+    // 2 x 2 RGBA down to 1 x 1, each channel on its own; a 1 x 1 stays 1 x 1.
+    Texture quad(2, 2, TextureFormat::RGBA32);
+    quad.pixels() = {255, 0, 0, 255, 0, 0, 255, 255, 255, 0, 0, 0, 0, 0, 255, 0};
+    auto mean = quad.Halved();
+    EXPECT_EQ(mean->pixels(), (std::vector<uint8_t>{128, 0, 128, 128}));
+    auto same = mean->Halved();
+    EXPECT_EQ(same->pixels(), mean->pixels());
+    EXPECT_EQ(same->format(), TextureFormat::RGBA32);
+}
+
 TEST(MeshTest, PrimitivesFaceOutward) {
     // The camera-facing side of every primitive must wind counter-clockwise on screen: with the
     // world's left-handed axes, an outward face's right-handed cross product points inward.
