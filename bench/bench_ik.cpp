@@ -29,18 +29,22 @@ LimbSolveJob ArmJob() {
     return job;
 }
 
+// Arg: the end bone's rotation weight in percent. At 100 the end takes the target's rotation,
+// as the peer's SkeletonIK does by default; the game's feet and hands blend (50).
 void BM_LimbSolveJob(benchmark::State& state) {
-    const LimbSolveJob input = ArmJob();
+    LimbSolveJob job = ArmJob();
+    job.rotationWeight = static_cast<float>(state.range(0)) / 100.0f;
+    const Vec3 target = job.target_ws;
     float wobble = 0.0f;
     for (auto _ : state) {
-        LimbSolveJob job = input;
-        job.target_ws.x += wobble;
+        // Run leaves its inputs as they were, so only the target is set, as a caller would.
+        job.target_ws.x = target.x + wobble;
         wobble = wobble > 0.1f ? 0.0f : wobble + 1e-3f;
         benchmark::DoNotOptimize(job.Run());
         benchmark::DoNotOptimize(job.end_rot_out_ws);
     }
 }
-BENCHMARK(BM_LimbSolveJob);
+BENCHMARK(BM_LimbSolveJob)->ArgName("rotationWeight%")->Arg(50)->Arg(100);
 
 // A world with a hips-chest-shoulder hierarchy above the arm, as in a character.
 struct World {
