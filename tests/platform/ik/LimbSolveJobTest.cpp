@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "IkTestUtil.h"
@@ -135,6 +137,36 @@ TEST(LimbSolveJob, RotationWeightBlendsTheEndTowardsTheTargetRotation) {
             EXPECT_LT(test::AngleBetween(job.end_rot_out_ws, targetRot), 1e-2f);
         }
     }
+}
+
+// The series slerp against the textbook one in double precision, over arcs from nothing to the
+// largest the shorter way allows (half a turn of rotation) and y given on either side.
+TEST(IkSlerp, MatchesTheTrigonometricSlerpToFloatPrecision) {
+    const Quat x = glm::normalize(Quat(0.8f, 0.1f, -0.5f, 0.3f));
+    const Vec3 axis = glm::normalize(Vec3(0.3f, -0.7f, 0.2f));
+    double worst = 0.0;
+    for (double turn : {0.0, 1e-6, 1e-3, 0.2, 1.0, 2.0, 2.5, 3.0, 3.14159}) {
+        for (double sign : {1.0, -1.0}) {
+            const Quat y = glm::normalize(
+                Quat(float(sign * std::cos(turn / 2)), axis * float(sign * std::sin(turn / 2))) *
+                x);
+            for (double t : {0.0, 0.1, 0.25, 0.5, 0.77, 1.0}) {
+                // Textbook: along the shorter arc (y flipped onto x's side), in doubles.
+                const double c = std::abs(double(glm::dot(x, y)));
+                const double arc = std::acos(std::min(c, 1.0));
+                const double wx = arc < 1e-9 ? 1.0 - t : std::sin((1.0 - t) * arc) / std::sin(arc);
+                const double wy = arc < 1e-9 ? t : std::sin(t * arc) / std::sin(arc);
+                const double side = glm::dot(x, y) < 0.0f ? -1.0 : 1.0;
+                const Quat got = ik::Slerp(x, y, float(t));
+                for (int k = 0; k < 4; ++k) {
+                    double want = wx * double(x[k]) + side * wy * double(y[k]);
+                    worst = std::max(worst, std::abs(double(got[k]) - want));
+                }
+            }
+        }
+    }
+    EXPECT_LT(worst, 2e-6);
+    EXPECT_EQ(ik::Slerp(x, -x, 0.5f), x);  // the same rotation given with the other sign
 }
 
 TEST(LimbSolveJob, PositionWeightMovesTheGoalPartWay) {
