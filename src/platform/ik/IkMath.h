@@ -105,10 +105,10 @@ inline Quat Renormalize(const Quat& q) {
 }
 
 // Spherical interpolation from x to y along the shorter arc, t in [0, 1], with no
-// trigonometry: each weight sin(t a) / sin(a) is a series in cos(a) - 1 whose terms follow
-// one from the last by (t^2 - i^2) / (i (2i + 1)); twelve terms, the last scaled by kSlerpTail
-// to stand in for the rest, keep each weight within 8e-7 of the exact one (1e-7 for arcs up to
-// 120 degrees), and the series is exact at t = 0, t = 1 and for vanishing arcs.
+// trigonometry: each weight sin(t a) / sin(a) is t times the series
+// 1 + d1 (1 + d2 (1 + ... (1 + d12))) in z = cos(a) - 1, with d_i = (t^2 - i^2) z / (i (2i + 1));
+// the last term, scaled by kSlerpTail, stands in for the rest. Each weight stays within 8e-7 of
+// the exact one (1e-7 for arcs up to 120 degrees), exact at t = 0, t = 1 and for vanishing arcs.
 namespace detail {
 constexpr int kSlerpTerms = 12;
 constexpr float kSlerpTail = 1.8926f;
@@ -121,27 +121,37 @@ constexpr SlerpSeries kSlerp = [] {
         r.u[i] = 1.0f / float(i * (2 * i + 1));
         r.v[i] = float(i) / float(2 * i + 1);
     }
+    r.u[kSlerpTerms] *= kSlerpTail;
+    r.v[kSlerpTerms] *= kSlerpTail;
     return r;
 }();
+
+// The series for one weight (t2 = t^2). It is the end of a solve, so it is summed as two
+// halves side by side, 1 + ... + d1..d5 and d1..d6 (1 + d7 (...)), not as one long chain.
+inline float SlerpSeriesSum(float t2, float z) {
+    float d[kSlerpTerms + 1];
+    for (int i = 1; i <= kSlerpTerms; ++i)
+        d[i] = (kSlerp.u[i] * t2 - kSlerp.v[i]) * z;
+    float head = 1.0f + d[5];
+    for (int i = 4; i >= 1; --i)
+        head = 1.0f + d[i] * head;
+    float tail = 1.0f + d[12];
+    for (int i = 11; i >= 7; --i)
+        tail = 1.0f + d[i] * tail;
+    const float p6 = ((d[1] * d[2]) * (d[3] * d[4])) * (d[5] * d[6]);
+    return head + p6 * tail;
+}
 }  // namespace detail
 
 inline Quat Slerp(const Quat& x, Quat y, float t) {
-    using detail::kSlerp, detail::kSlerpTerms, detail::kSlerpTail;
     float cosArc = glm::dot(x, y);
     if (cosArc < 0.0f) {
         y = -y;
         cosArc = -cosArc;
     }
     const float z = std::min(cosArc, 1.0f) - 1.0f;
-    const float s = 1.0f - t, t2 = t * t, s2 = s * s;
-    constexpr int n = kSlerpTerms;
-    float wy = 1.0f + kSlerpTail * (kSlerp.u[n] * t2 - kSlerp.v[n]) * z;
-    float wx = 1.0f + kSlerpTail * (kSlerp.u[n] * s2 - kSlerp.v[n]) * z;
-    for (int i = n - 1; i >= 1; --i) {
-        wy = 1.0f + (kSlerp.u[i] * t2 - kSlerp.v[i]) * z * wy;
-        wx = 1.0f + (kSlerp.u[i] * s2 - kSlerp.v[i]) * z * wx;
-    }
-    return x * (s * wx) + y * (t * wy);
+    const float s = 1.0f - t;
+    return x * (s * detail::SlerpSeriesSum(s * s, z)) + y * (t * detail::SlerpSeriesSum(t * t, z));
 }
 
 // Any unit vector perpendicular to v (v non-zero).
