@@ -3,8 +3,8 @@
 #include <SDL.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -32,10 +32,15 @@ namespace pg {
 namespace {
 
 bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
+    // In one read: byte by byte, the start-up's sounds (1.3 MB) took over a millisecond.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return false;
+    const auto size = std::filesystem::file_size(path, ec);
     std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
+    if (ec || !in) return false;
+    out.resize(static_cast<size_t>(size));
+    return static_cast<bool>(
+        in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(size)));
 }
 
 std::string StemOf(const std::string& path) {

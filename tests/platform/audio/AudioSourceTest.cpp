@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "platform/audio/AudioService.h"
@@ -149,6 +152,17 @@ TEST_F(AudioTest, SceneDataNamesClipsAndAMissingClipFailsTheLoad) {
     EXPECT_NE(error.find("not a path inside the assets folder"), std::string::npos);
     EXPECT_FALSE(AudioClip::FromMemory("junk", {1, 2, 3, 4, 5}, error));
     EXPECT_NE(error.find("not a readable WAV or OGG file"), std::string::npos);
+
+    // A folder where a sound file should be is no file, and an empty file no sound.
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("pg-sounds-" + std::to_string(getpid()));
+    std::filesystem::create_directories(root / "sounds" / "folder.wav");
+    std::ofstream(root / "sounds" / "empty.wav").close();
+    EXPECT_FALSE(AudioClip::Load(root.string(), "folder", error));
+    EXPECT_EQ(error, "no sound file sounds/folder.wav or sounds/folder.ogg");
+    EXPECT_FALSE(AudioClip::Load(root.string(), "empty", error));
+    EXPECT_NE(error.find("sounds/empty.wav: not a readable WAV or OGG file"), std::string::npos);
+    std::filesystem::remove_all(root);
 }
 
 TEST_F(AudioTest, GameSoundsLoadByNameFromTheAssets) {
