@@ -2,6 +2,7 @@
 #include <map>
 #include <memory>
 #include <tuple>
+#include <vector>
 
 #include "platform/core/Core.h"
 #include "platform/core/Enum.h"
@@ -37,9 +38,16 @@ public:
     float outline = 0.0f;
 
 private:
-    // Scenes are reloaded on every level: the same stars would be drawn again each time.
+    // The pixels of one drawn shape.
+    static std::vector<uint8_t> Paint(Shape shape, int size, float outline);
+
+    // Scenes are reloaded on every level, and the win card's stars live only while it shows:
+    // live textures are shared, and the pixels are kept so that a shape is painted once a run
+    // (the largest, a 160-pixel star, took 10 ms). A texture is made afresh, not kept, as its
+    // upload belongs to the renderer of the day.
     using DrawKey = std::tuple<Shape, int, float>;
     static std::map<DrawKey, std::weak_ptr<Texture>> drawn_;
+    static std::map<DrawKey, std::vector<uint8_t>> painted_;
 };
 
 }  // namespace pg

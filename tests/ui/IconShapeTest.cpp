@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/ui/Image.h"
 #include "support/EngineTest.h"
@@ -50,6 +52,81 @@ TEST(IconShapeTest, TheStarHasFivePointsAndNotches) {
         partial += a > 0.0f && a < 1.0f;
     }
     EXPECT_GT(partial, 0);
+}
+
+// The drawing's shortcuts (a star's edge crossings found once a row, the rim's offsets listed
+// once and skipped where nothing is covered) against the plain definition: every sample
+// through Inside, the rim as the largest weighted coverage over the whole square round a pixel.
+std::vector<uint8_t> PlainIcon(Shape s, int size, float outline) {
+    constexpr int k = 4;
+    const float scale = 1.0f + 2.0f * outline, pixel = 1.0f / static_cast<float>(size);
+    std::vector<float> fill(static_cast<size_t>(size * size));
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            int hits = 0;
+            for (int sy = 0; sy < k; ++sy)
+                for (int sx = 0; sx < k; ++sx) {
+                    Vec2 p(static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / k,
+                           static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / k);
+                    hits += IconShape::Inside(s, (p * pixel - 0.5f) * scale) ? 1 : 0;
+                }
+            fill[static_cast<size_t>(y * size + x)] = static_cast<float>(hits) / (k * k);
+        }
+    const float radius = outline * static_cast<float>(size);
+    const int reach = static_cast<int>(std::ceil(radius + 0.5f));
+    Texture t(size, size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            float f = fill[static_cast<size_t>(y * size + x)];
+            if (outline <= 0.0f) {
+                t.SetPixel(x, y, Color(1, 1, 1, f));
+                continue;
+            }
+            float rim = 0.0f;
+            for (int qy = y - reach; qy <= y + reach; ++qy)
+                for (int qx = x - reach; qx <= x + reach; ++qx) {
+                    if (qx < 0 || qy < 0 || qx >= size || qy >= size) continue;
+                    float d = std::hypot(static_cast<float>(qx - x), static_cast<float>(qy - y));
+                    rim = std::max(rim, fill[static_cast<size_t>(qy * size + qx)] *
+                                            std::clamp(radius + 0.5f - d, 0.0f, 1.0f));
+                }
+            float a = f + (1.0f - f) * rim;
+            float white = a > 0.0f ? f / a : 0.0f;
+            t.SetPixel(x, y,
+                       Color(math::Lerp(0.04f, 1.0f, white), math::Lerp(0.05f, 1.0f, white),
+                             math::Lerp(0.07f, 1.0f, white), a));
+        }
+    return t.pixels();
+}
+
+TEST(IconShapeTest, DrawingMatchesThePlainDefinitionByteForByte) {
+    struct Case {
+        Shape shape;
+        int size;
+        float outline;
+    };
+    for (Case c : {Case{Shape::Star, 96, 0.0f}, Case{Shape::Star, 96, 0.09f},
+                   Case{Shape::Star, 37, 0.2f}, Case{Shape::Video, 48, 0.05f},
+                   Case{Shape::Gear, 64, 0.0f}, Case{Shape::Gear, 40, 0.1f}}) {
+        SCOPED_TRACE(testing::Message() << int(c.shape) << " " << c.size << " " << c.outline);
+        auto drawn = IconShape::Draw(c.shape, c.size, c.outline);
+        EXPECT_TRUE(drawn->pixels() == PlainIcon(c.shape, c.size, c.outline));
+    }
+}
+
+// A drawn shape is painted once a run: a texture asked for after the last one died is new (the
+// renderer of the day uploads it) but holds the same pixels.
+TEST(IconShapeTest, AShapeAskedForAgainAfterItsTextureDiedComesBackTheSame) {
+    std::vector<uint8_t> first;
+    {
+        auto t = IconShape::Draw(Shape::Star, 160, 0.06f);
+        first = t->pixels();
+        t->backendHandle = 7;  // as if uploaded by a renderer now gone
+        EXPECT_EQ(IconShape::Draw(Shape::Star, 160, 0.06f), t);  // shared while alive
+    }
+    auto again = IconShape::Draw(Shape::Star, 160, 0.06f);
+    EXPECT_EQ(again->pixels(), first);
+    EXPECT_EQ(again->backendHandle, 0u);
 }
 
 // The rim is dark and opaque right outside the shape, the fill stays white for the tint, the
