@@ -60,7 +60,10 @@ TEST(IconShapeTest, TheStarHasFivePointsAndNotches) {
 std::vector<uint8_t> PlainIcon(Shape s, int size, float outline) {
     constexpr int k = 4;
     const float scale = 1.0f + 2.0f * outline, pixel = 1.0f / static_cast<float>(size);
-    std::vector<float> fill(static_cast<size_t>(size * size));
+    auto at = [size](int x, int y) {
+        return static_cast<size_t>(y) * static_cast<size_t>(size) + static_cast<size_t>(x);
+    };
+    std::vector<float> fill(at(0, size));
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             int hits = 0;
@@ -70,14 +73,14 @@ std::vector<uint8_t> PlainIcon(Shape s, int size, float outline) {
                            static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / k);
                     hits += IconShape::Inside(s, (p * pixel - 0.5f) * scale) ? 1 : 0;
                 }
-            fill[static_cast<size_t>(y * size + x)] = static_cast<float>(hits) / (k * k);
+            fill[at(x, y)] = static_cast<float>(hits) / (k * k);
         }
     const float radius = outline * static_cast<float>(size);
     const int reach = static_cast<int>(std::ceil(radius + 0.5f));
     Texture t(size, size);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
-            float f = fill[static_cast<size_t>(y * size + x)];
+            float f = fill[at(x, y)];
             if (outline <= 0.0f) {
                 t.SetPixel(x, y, Color(1, 1, 1, f));
                 continue;
@@ -87,8 +90,8 @@ std::vector<uint8_t> PlainIcon(Shape s, int size, float outline) {
                 for (int qx = x - reach; qx <= x + reach; ++qx) {
                     if (qx < 0 || qy < 0 || qx >= size || qy >= size) continue;
                     float d = std::hypot(static_cast<float>(qx - x), static_cast<float>(qy - y));
-                    rim = std::max(rim, fill[static_cast<size_t>(qy * size + qx)] *
-                                            std::clamp(radius + 0.5f - d, 0.0f, 1.0f));
+                    rim =
+                        std::max(rim, fill[at(qx, qy)] * std::clamp(radius + 0.5f - d, 0.0f, 1.0f));
                 }
             float a = f + (1.0f - f) * rim;
             float white = a > 0.0f ? f / a : 0.0f;
