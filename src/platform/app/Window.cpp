@@ -32,7 +32,8 @@ void PinGraphicsDrivers() {
         [](dl_phdr_info* info, size_t, void*) {
             const char* path = info->dlpi_name;
             if (path && (std::strstr(path, "/dri/") || std::strstr(path, "libgallium") ||
-                         std::strstr(path, "libLLVM") || std::strstr(path, "libGLX_mesa"))) {
+                         std::strstr(path, "libLLVM") || std::strstr(path, "libGLX_mesa") ||
+                         std::strstr(path, "libEGL_mesa"))) {
                 dlopen(path, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
             }
             return 0;
@@ -47,6 +48,11 @@ Window::~Window() {
 }
 
 bool Window::Open(const WindowDesc& desc, std::string& error) {
+    // On X11, EGL opened the window and its context about 15 ms sooner than GLX (Mesa,
+    // measured at start-up; SDL reads the hint as video starts). A display without EGL falls
+    // back to GLX, and a player's own SDL_VIDEO_X11_FORCE_EGL still decides.
+    const bool preferEglOnX11 = !SDL_getenv(SDL_HINT_VIDEO_X11_FORCE_EGL);
+    if (preferEglOnX11) SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             error = std::string("no display: ") + SDL_GetError();
@@ -96,18 +102,12 @@ bool Window::Open(const WindowDesc& desc, std::string& error) {
     }
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                    (desc.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
-    // Multisampling is a nicety: without it the window still opens.
-    for (int samples : {desc.msaaSamples, 0}) {
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
-        window_ = SDL_CreateWindow(desc.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                   SDL_WINDOWPOS_CENTERED, w, h, flags);
-        if (!window_) continue;
-        context_ = SDL_GL_CreateContext(static_cast<SDL_Window*>(window_));
-        if (context_) break;
-        SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
-        window_ = nullptr;
-        if (samples == 0) break;
+    const bool preferEgl = preferEglOnX11 && driver && std::strcmp(driver, "x11") == 0;
+    if (!CreateWindowAndContext(desc.title, w, h, flags, desc.msaaSamples) && preferEgl) {
+        Log::Info(std::string("window: no EGL context (") + SDL_GetError() + "), trying GLX");
+        // SDL unloaded the EGL library with the last window it destroyed.
+        SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
+        CreateWindowAndContext(desc.title, w, h, flags, desc.msaaSamples);
     }
     if (!window_ || !context_) {
         error = std::string("cannot create an OpenGL 3.3 window: ") + SDL_GetError();
@@ -120,6 +120,24 @@ bool Window::Open(const WindowDesc& desc, std::string& error) {
     if (!desc.vsync) SDL_GL_SetSwapInterval(0);
     vsync_ = kInBrowser || SDL_GL_GetSwapInterval() != 0;
     return true;
+}
+
+bool Window::CreateWindowAndContext(const std::string& title, int w, int h, uint32_t flags,
+                                    int msaaSamples) {
+    // Multisampling is a nicety: without it the window still opens.
+    for (int samples : {msaaSamples, 0}) {
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+        window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
+                                   h, flags);
+        if (!window_) continue;
+        context_ = SDL_GL_CreateContext(static_cast<SDL_Window*>(window_));
+        if (context_) return true;
+        SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
+        window_ = nullptr;
+        if (samples == 0) break;
+    }
+    return false;
 }
 
 void Window::Close() {

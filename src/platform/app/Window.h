@@ -47,6 +47,11 @@ public:
     uint32_t id() const;
 
 private:
+    // The window and its context, with msaaSamples or else none; false (both null) when
+    // either cannot be made.
+    bool CreateWindowAndContext(const std::string& title, int w, int h, uint32_t flags,
+                                int msaaSamples);
+
     void* window_ = nullptr;
     void* context_ = nullptr;
     bool gles_ = false;
