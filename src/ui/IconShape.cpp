@@ -198,21 +198,17 @@ std::vector<uint8_t> IconShape::Paint(Shape s, int size, float outline) {
     // reach skips the ring: its rim is nothing.
     const size_t side = static_cast<size_t>(size) + 1;
     std::vector<int> covered(side * side, 0);
+    auto sum = [&](int x, int y) -> int& {
+        return covered[static_cast<size_t>(y) * side + static_cast<size_t>(x)];
+    };
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x)
-            covered[(static_cast<size_t>(y) + 1) * side + static_cast<size_t>(x) + 1] =
-                (fill[at(x, y)] > 0.0f ? 1 : 0) +
-                covered[static_cast<size_t>(y) * side + static_cast<size_t>(x) + 1] +
-                covered[(static_cast<size_t>(y) + 1) * side + static_cast<size_t>(x)] -
-                covered[static_cast<size_t>(y) * side + static_cast<size_t>(x)];
+            sum(x + 1, y + 1) =
+                (fill[at(x, y)] > 0.0f ? 1 : 0) + sum(x + 1, y) + sum(x, y + 1) - sum(x, y);
     auto anyCovered = [&](int x, int y) {
-        size_t x0 = static_cast<size_t>(std::max(0, x - reach));
-        size_t y0 = static_cast<size_t>(std::max(0, y - reach));
-        size_t x1 = static_cast<size_t>(std::min(size, x + reach + 1));
-        size_t y1 = static_cast<size_t>(std::min(size, y + reach + 1));
-        return covered[y1 * side + x1] - covered[y0 * side + x1] - covered[y1 * side + x0] +
-                   covered[y0 * side + x0] >
-               0;
+        int x0 = std::max(0, x - reach), y0 = std::max(0, y - reach);
+        int x1 = std::min(size, x + reach + 1), y1 = std::min(size, y + reach + 1);
+        return sum(x1, y1) - sum(x0, y1) - sum(x1, y0) + sum(x0, y0) > 0;
     };
     const Color kRim{0.04f, 0.05f, 0.07f, 1.0f};
     Texture texture(size, size, TextureFormat::RGBA32, false);
