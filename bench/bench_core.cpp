@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/core/Core.h"
+#include "platform/core/Reflector.h"
 
 namespace pg {
 namespace {

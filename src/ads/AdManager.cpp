@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "platform/core/Reflector.h"
 #include "platform/publisher/Tessaly.h"
 
 namespace pg {

@@ -7,6 +7,7 @@
 #include "ads/ReviveCanvas.h"
 #include "ads/SkipButton.h"
 #include "platform/anim/Animator.h"
+#include "platform/core/Reflector.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 

@@ -1,5 +1,6 @@
 #include "ads/CrossPromoCover.h"
 
+#include "platform/core/Reflector.h"
 #include "platform/publisher/Tessaly.h"
 
 namespace pg {

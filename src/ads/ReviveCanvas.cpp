@@ -3,6 +3,7 @@
 #include "ads/AdManager.h"
 #include "flow/GameController.h"
 #include "platform/anim/Animator.h"
+#include "platform/core/Reflector.h"
 
 namespace pg {
 

@@ -4,6 +4,7 @@
 #include "ads/Countdown.h"
 #include "flow/GameController.h"
 #include "platform/anim/Animator.h"
+#include "platform/core/Reflector.h"
 #include "platform/ui/Button.h"
 
 namespace pg {

@@ -1,5 +1,6 @@
 #include "ads/VideoManager.h"
 
+#include "platform/core/Reflector.h"
 #include "progress/ProgressManager.h"
 
 namespace pg {

@@ -4,6 +4,7 @@
 
 #include "control/CameraFollower.h"
 #include "control/TransformLerper.h"
+#include "platform/core/Reflector.h"
 #include "platform/render/Camera.h"
 #include "util/MathExtras.h"
 

@@ -1,5 +1,7 @@
 #include "control/CameraFollower.h"
 
+#include "platform/core/Reflector.h"
+
 #include <vector>
 
 namespace pg {

@@ -1,6 +1,7 @@
 #include "control/PlayerMovement.h"
 
 #include "control/InputController.h"
+#include "platform/core/Reflector.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace pg {

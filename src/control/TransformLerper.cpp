@@ -1,5 +1,7 @@
 #include "control/TransformLerper.h"
 
+#include "platform/core/Reflector.h"
+
 namespace pg {
 
 void TransformLerper::Target::Reflect(Reflector<Target>& r) {

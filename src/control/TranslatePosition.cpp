@@ -1,5 +1,7 @@
 #include "control/TranslatePosition.h"
 
+#include "platform/core/Reflector.h"
+
 namespace pg {
 
 void TranslatePosition::Reflect(Reflector<TranslatePosition>& r) {

@@ -2,6 +2,7 @@
 
 #include "flow/GameController.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Reflector.h"
 
 namespace pg {
 

@@ -1,6 +1,7 @@
 #include "feedback/VibrationManager.h"
 
 #include "flow/GameController.h"
+#include "platform/core/Reflector.h"
 #include "platform/haptics/Haptics.h"
 
 namespace pg {

@@ -1,6 +1,7 @@
 #include "flow/ABTestManager.h"
 
 #include "flow/PlayManager.h"
+#include "platform/core/Reflector.h"
 
 namespace pg {
 

@@ -5,6 +5,7 @@
 
 #include "flow/PlayManager.h"
 #include "platform/anim/Animator.h"
+#include "platform/core/Reflector.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"

@@ -8,6 +8,7 @@
 #include "flow/SettingKeys.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Application.h"
+#include "platform/core/Reflector.h"
 #include "platform/publisher/Tessaly.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"

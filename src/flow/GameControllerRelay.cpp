@@ -1,6 +1,7 @@
 #include "flow/GameControllerRelay.h"
 
 #include "flow/GameController.h"
+#include "platform/core/Reflector.h"
 #include "platform/ui/Button.h"
 
 namespace pg {

@@ -1,5 +1,6 @@
 #include "flow/GameOverCanvas.h"
 
+#include "platform/core/Reflector.h"
 #include "platform/ui/Text.h"
 
 namespace pg {

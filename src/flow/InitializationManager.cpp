@@ -9,6 +9,7 @@
 #include "flow/PlayManager.h"
 #include "flow/SettingKeys.h"
 #include "platform/core/Application.h"
+#include "platform/core/Reflector.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/publisher/Tessaly.h"
 

@@ -5,6 +5,7 @@
 #include "feedback/SoundManager.h"
 #include "flow/GameController.h"
 #include "platform/anim/Animator.h"
+#include "platform/core/Reflector.h"
 #include "platform/ui/Text.h"
 
 namespace pg {

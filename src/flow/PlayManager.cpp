@@ -16,6 +16,7 @@
 #include "flow/SDKManager.h"
 #include "flow/SettingKeys.h"
 #include "platform/anim/Animator.h"
+#include "platform/core/Reflector.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/publisher/Tessaly.h"
 #include "platform/render/Camera.h"

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/core/Json.h"
+#include "platform/core/Reflector.h"
 #include "platform/publisher/Tessaly.h"
 #include "progress/ScoreManager.h"
 

@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "feedback/VibrationManager.h"
+#include "platform/core/Reflector.h"
 #include "platform/physics/Collider.h"
 #include "progress/ScoreManager.h"
 

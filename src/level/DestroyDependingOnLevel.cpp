@@ -1,5 +1,6 @@
 #include "level/DestroyDependingOnLevel.h"
 
+#include "platform/core/Reflector.h"
 #include "progress/ScoreManager.h"
 
 namespace pg {

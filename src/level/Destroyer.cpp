@@ -1,5 +1,6 @@
 #include "level/Destroyer.h"
 
+#include "platform/core/Reflector.h"
 #include "platform/physics/Collider.h"
 
 namespace pg {

@@ -5,6 +5,7 @@
 #include "flow/GameController.h"
 #include "flow/SettingKeys.h"
 #include "level/LevelLayout.h"
+#include "platform/core/Reflector.h"
 #include "progress/ScoreManager.h"
 
 namespace pg {

@@ -1,6 +1,8 @@
 #include "level/LevelManager.h"
 
 #include "flow/GameController.h"
+#include "platform/core/Json.h"
+#include "platform/core/Reflector.h"
 
 namespace pg {
 
@@ -36,7 +38,8 @@ void LevelManager::Start() {
         if (type.name != "CanvasManager") continue;
         const FieldInfo* items = type.FindField("menuItems");
         if (!items) return;
-        Json list = items->dump(c.get());
+        Json list;
+        items->dump(c.get(), list);
         for (size_t i = 0; i < 2 && list.is_array() && i < list.size(); ++i) {
             if (!list[i].is_object() || !list[i].contains("transform")) continue;
             const Json& ref = list[i]["transform"];

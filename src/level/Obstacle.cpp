@@ -1,6 +1,7 @@
 #include "level/Obstacle.h"
 
 #include "platform/anim/ClipPlayer.h"
+#include "platform/core/Reflector.h"
 #include "platform/physics/Collider.h"
 
 namespace pg {

@@ -1,6 +1,7 @@
 #include "level/TutorialTrigger.h"
 
 #include "platform/anim/Animator.h"
+#include "platform/core/Reflector.h"
 #include "platform/physics/Collider.h"
 
 namespace pg {

@@ -1,6 +1,7 @@
 #include "level/Water.h"
 
 #include "feedback/SoundManager.h"
+#include "platform/core/Reflector.h"
 #include "platform/physics/Collider.h"
 
 namespace pg {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/core/Reflector.h"
 #include "platform/ui/Text.h"
 #include "player/PlayerController.h"
 #include "progress/ScoreManager.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Reflector.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/FixedJoint.h"
 #include "platform/physics/Rigidbody.h"

@@ -1,6 +1,7 @@
 #include "player/Player.h"
 
 #include "platform/anim/Animator.h"
+#include "platform/core/Reflector.h"
 #include "platform/physics/Rigidbody.h"
 #include "player/Ragdoll.h"
 

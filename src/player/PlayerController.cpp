@@ -7,6 +7,7 @@
 
 #include "feedback/VibrationManager.h"
 #include "flow/PlayManager.h"
+#include "platform/core/Reflector.h"
 #include "platform/ik/CCDIK.h"
 #include "platform/ik/LimbIK.h"
 #include "platform/physics/CharacterJoint.h"

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/core/EngineService.h"
+#include "platform/core/Reflector.h"
 #include "platform/ik/LimbIK.h"
 #include "player/PlayerController.h"
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/anim/Animator.h"
+#include "platform/core/Reflector.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 

@@ -1,5 +1,6 @@
 #include "player/RotateJointsUsingAngularVelocity.h"
 
+#include "platform/core/Reflector.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace pg {

@@ -1,5 +1,6 @@
 #include "progress/ProgressBar.h"
 
+#include "platform/core/Reflector.h"
 #include "platform/ui/Slider.h"
 
 namespace pg {

@@ -5,6 +5,7 @@
 
 #include "flow/SettingKeys.h"
 #include "platform/anim/Animator.h"
+#include "platform/core/Reflector.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "progress/ScoreManager.h"

@@ -1,6 +1,7 @@
 #include "progress/RewardingTextManager.h"
 
 #include "platform/anim/Animator.h"
+#include "platform/core/Reflector.h"
 #include "platform/ui/Text.h"
 
 namespace pg {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "flow/PlayManager.h"
+#include "platform/core/Reflector.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"

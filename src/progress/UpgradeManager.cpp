@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "flow/SettingKeys.h"
+#include "platform/core/Reflector.h"
 #include "platform/ui/Text.h"
 #include "progress/ScoreManager.h"
 #include "progress/UpgradeButton.h"

@@ -1,5 +1,6 @@
 #include "testapp/ColorPickerAdjustment.h"
 
+#include "platform/core/Reflector.h"
 #include "platform/render/Camera.h"
 #include "util/MathExtras.h"
 

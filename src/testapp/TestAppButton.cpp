@@ -1,5 +1,7 @@
 #include "testapp/TestAppButton.h"
 
+#include "platform/core/Reflector.h"
+
 namespace pg {
 
 void TestAppButton::Reflect(Reflector<TestAppButton>& r) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "flow/SettingKeys.h"
+#include "platform/core/Reflector.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"

@@ -1,5 +1,6 @@
 #include "testapp/TestAppColors.h"
 
+#include "platform/core/Reflector.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"

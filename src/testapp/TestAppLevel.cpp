@@ -5,6 +5,7 @@
 #include "flow/GameController.h"
 #include "flow/PlayManager.h"
 #include "flow/SettingKeys.h"
+#include "platform/core/Reflector.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/GridLayoutGroup.h"
 #include "platform/ui/Text.h"

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "flow/PlayManager.h"
+#include "platform/core/Reflector.h"
 #include "platform/ui/Dropdown.h"
 #include "progress/ScoreManager.h"
 #include "testapp/TestAppLevel.h"

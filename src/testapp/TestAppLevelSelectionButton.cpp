@@ -1,5 +1,6 @@
 #include "testapp/TestAppLevelSelectionButton.h"
 
+#include "platform/core/Reflector.h"
 #include "platform/ui/Text.h"
 #include "progress/ScoreManager.h"
 #include "testapp/TestAppLevelDropdown.h"

@@ -1,6 +1,7 @@
 #include "testapp/TestAppManager.h"
 
 #include "flow/SettingKeys.h"
+#include "platform/core/Reflector.h"
 #include "platform/publisher/Tessaly.h"
 #include "platform/ui/Button.h"
 

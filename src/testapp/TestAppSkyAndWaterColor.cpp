@@ -1,5 +1,6 @@
 #include "testapp/TestAppSkyAndWaterColor.h"
 
+#include "platform/core/Reflector.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"

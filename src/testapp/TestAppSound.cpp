@@ -2,6 +2,7 @@
 
 #include "feedback/SoundManager.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Reflector.h"
 #include "platform/ui/Toggle.h"
 
 namespace pg {

@@ -2,6 +2,7 @@
 
 #include "ads/SkipButton.h"
 #include "flow/PlayManager.h"
+#include "platform/core/Reflector.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"

@@ -4,6 +4,7 @@
 
 #include "platform/core/Application.h"
 #include "platform/core/Input.h"
+#include "platform/core/Reflector.h"
 #include "platform/core/Time.h"
 #include "platform/render/UiDrawSource.h"
 #include "platform/ui/Button.h"

@@ -2,6 +2,7 @@
 
 #include "feedback/VibrationManager.h"
 #include "flow/GameController.h"
+#include "platform/core/Reflector.h"
 #include "platform/ui/RectTransform.h"
 
 namespace pg {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/core/Reflector.h"
 #include "platform/ui/Button.h"
 #include "ui/StartGesture.h"
 

@@ -1,6 +1,7 @@
 #include "ui/Finger.h"
 
 #include "platform/anim/Animator.h"
+#include "platform/core/Reflector.h"
 #include "platform/ui/RectTransform.h"
 
 namespace pg {

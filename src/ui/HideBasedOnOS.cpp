@@ -1,6 +1,7 @@
 #include "ui/HideBasedOnOS.h"
 
 #include "platform/core/Application.h"
+#include "platform/core/Reflector.h"
 
 namespace pg {
 

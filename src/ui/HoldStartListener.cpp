@@ -1,5 +1,6 @@
 #include "ui/HoldStartListener.h"
 
+#include "platform/core/Reflector.h"
 #include "platform/ui/Button.h"
 #include "ui/StartGesture.h"
 

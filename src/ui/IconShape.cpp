@@ -7,6 +7,7 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/core/Reflector.h"
 #include "platform/ui/Image.h"
 
 namespace pg {

@@ -1,5 +1,6 @@
 #include "ui/PrivacyButtonHider.h"
 
+#include "platform/core/Reflector.h"
 #include "platform/publisher/Tessaly.h"
 
 namespace pg {

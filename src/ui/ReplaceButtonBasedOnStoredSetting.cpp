@@ -1,5 +1,7 @@
 #include "ui/ReplaceButtonBasedOnStoredSetting.h"
 
+#include "platform/core/Reflector.h"
+
 namespace pg {
 
 void ReplaceButtonBasedOnStoredSetting::Reflect(Reflector<ReplaceButtonBasedOnStoredSetting>& r) {

@@ -1,6 +1,7 @@
 #include "ui/RotatePrompt.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/Reflector.h"
 #include "platform/render/Screen.h"
 
 namespace pg {

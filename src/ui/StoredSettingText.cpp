@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/core/Reflector.h"
 #include "platform/ui/Text.h"
 
 namespace pg {

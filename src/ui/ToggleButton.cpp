@@ -1,5 +1,7 @@
 #include "ui/ToggleButton.h"
 
+#include "platform/core/Reflector.h"
+
 namespace pg {
 
 void ToggleButton::Reflect(Reflector<ToggleButton>& r) {

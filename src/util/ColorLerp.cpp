@@ -1,5 +1,6 @@
 #include "util/ColorLerp.h"
 
+#include "platform/core/Reflector.h"
 #include "platform/render/SpriteRenderer.h"
 
 namespace pg {

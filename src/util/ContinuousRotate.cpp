@@ -1,5 +1,7 @@
 #include "util/ContinuousRotate.h"
 
+#include "platform/core/Reflector.h"
+
 namespace pg {
 
 void ContinuousRotate::Reflect(Reflector<ContinuousRotate>& r) {

@@ -1,5 +1,7 @@
 #include "util/FollowTransform.h"
 
+#include "platform/core/Reflector.h"
+
 namespace pg {
 
 void FollowTransform::Reflect(Reflector<FollowTransform>& r) {

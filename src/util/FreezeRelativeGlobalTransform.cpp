@@ -1,5 +1,7 @@
 #include "util/FreezeRelativeGlobalTransform.h"
 
+#include "platform/core/Reflector.h"
+
 namespace pg {
 
 void FreezeRelativeGlobalTransform::Reflect(Reflector<FreezeRelativeGlobalTransform>& r) {

@@ -1,5 +1,7 @@
 #include "util/LockGlobalPosition.h"
 
+#include "platform/core/Reflector.h"
+
 namespace pg {
 
 void LockGlobalPosition::Reflect(Reflector<LockGlobalPosition>& r) {

@@ -1,5 +1,7 @@
 #include "util/LockGlobalSize.h"
 
+#include "platform/core/Reflector.h"
+
 namespace pg {
 
 void LockGlobalSize::Reflect(Reflector<LockGlobalSize>& r) {

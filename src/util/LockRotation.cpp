@@ -1,5 +1,7 @@
 #include "util/LockRotation.h"
 
+#include "platform/core/Reflector.h"
+
 namespace pg {
 
 void LockRotation::Reflect(Reflector<LockRotation>& r) {

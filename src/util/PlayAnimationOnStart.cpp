@@ -1,6 +1,7 @@
 #include "util/PlayAnimationOnStart.h"
 
 #include "platform/anim/Animator.h"
+#include "platform/core/Reflector.h"
 
 namespace pg {
 

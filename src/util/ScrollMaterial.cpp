@@ -1,5 +1,7 @@
 #include "util/ScrollMaterial.h"
 
+#include "platform/core/Reflector.h"
+
 namespace pg {
 
 void ScrollMaterial::Reflect(Reflector<ScrollMaterial>& r) {

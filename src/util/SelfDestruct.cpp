@@ -1,5 +1,7 @@
 #include "util/SelfDestruct.h"
 
+#include "platform/core/Reflector.h"
+
 namespace pg {
 
 void SelfDestruct::Reflect(Reflector<SelfDestruct>& r) {

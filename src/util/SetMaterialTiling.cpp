@@ -1,5 +1,7 @@
 #include "util/SetMaterialTiling.h"
 
+#include "platform/core/Reflector.h"
+
 #include <cmath>
 
 namespace pg {

@@ -1,5 +1,7 @@
 #include "util/SetTransformOnStart.h"
 
+#include "platform/core/Reflector.h"
+
 namespace pg {
 
 void SetTransformOnStart::Reflect(Reflector<SetTransformOnStart>& r) {

@@ -1,5 +1,7 @@
 #include "util/UnparentChildrenOnStart.h"
 
+#include "platform/core/Reflector.h"
+
 #include <vector>
 
 namespace pg {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Json.h"
 #include "platform/core/ReadContext.h"
 #include "platform/core/Reflector.h"
 #include "platform/core/SceneLoader.h"

@@ -60,7 +60,9 @@ using AnimationClipRef = std::shared_ptr<const AnimationClip>;
 template <>
 struct FieldTraits<AnimationClipRef> : BasicCopy<AnimationClipRef> {
     static void Read(const Json& j, AnimationClipRef& out, ReadContext& ctx);
-    static Json Dump(const AnimationClipRef& v) { return v ? Json(v->name) : Json(); }
+    static void Dump(const AnimationClipRef& v, Json& out) {
+        v ? DumpString(v->name, out) : DumpNull(out);
+    }
 };
 
 }  // namespace pg

@@ -41,7 +41,9 @@ using AnimatorControllerRef = std::shared_ptr<const AnimatorController>;
 template <>
 struct FieldTraits<AnimatorControllerRef> : BasicCopy<AnimatorControllerRef> {
     static void Read(const Json& j, AnimatorControllerRef& out, ReadContext& ctx);
-    static Json Dump(const AnimatorControllerRef& v) { return v ? Json(v->source) : Json(); }
+    static void Dump(const AnimatorControllerRef& v, Json& out) {
+        v ? DumpString(v->source, out) : DumpNull(out);
+    }
 };
 
 }  // namespace pg

@@ -7,6 +7,7 @@
 #include "platform/anim/AnimationClip.h"
 #include "platform/anim/AnimatorController.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Json.h"
 #include "platform/core/SceneLoader.h"
 #include "platform/publisher/LocalPublisherConfig.h"
 #include "platform/render/Material.h"

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneLoader.h"
 

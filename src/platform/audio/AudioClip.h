@@ -48,7 +48,9 @@ using AudioClipRef = std::shared_ptr<const AudioClip>;
 template <>
 struct FieldTraits<AudioClipRef> : BasicCopy<AudioClipRef> {
     static void Read(const Json& j, AudioClipRef& out, ReadContext& ctx);
-    static Json Dump(const AudioClipRef& v) { return v ? Json(v->path()) : Json(); }
+    static void Dump(const AudioClipRef& v, Json& out) {
+        v ? DumpString(v->path(), out) : DumpNull(out);
+    }
 };
 
 }  // namespace pg

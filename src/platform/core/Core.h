@@ -1,5 +1,6 @@
 #pragma once
-// Everything a component needs from the engine core.
+// What a component header needs from the engine core. The reflection machinery is not here:
+// a component's own source includes platform/core/Reflector.h for its Reflect.
 #include "platform/core/AnimationCurve.h"
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
@@ -11,7 +12,6 @@
 #include "platform/core/Layers.h"
 #include "platform/core/Log.h"
 #include "platform/core/Math.h"
-#include "platform/core/Reflector.h"
 #include "platform/core/Routine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"

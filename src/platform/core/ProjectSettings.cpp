@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "platform/core/Json.h"
 #include "platform/core/Layers.h"
 #include "platform/core/SceneLoader.h"
 

@@ -1,5 +1,7 @@
 #include "platform/core/ReadContext.h"
 
+#include "platform/core/Json.h"
+
 #include <cmath>
 #include <cstdint>
 #include <limits>

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/core/Json.h"
+
 namespace pg {
 
 std::string JsonKindName(const Json& v) {
@@ -29,6 +31,87 @@ std::string JsonKindName(const Json& v) {
 
 std::string RefDescription(const Json& id) {
     return id.is_string() ? "\"" + id.get<std::string>() + "\"" : id.dump();
+}
+
+bool ReadRefTarget(const Json& j, ReadContext& ctx, Object*& target) {
+    target = nullptr;
+    if (j.is_null()) return true;
+    if (!j.is_object() || !j.contains("ref") || j.size() != 1) {
+        ctx.Error("expected a reference {\"ref\": id} or null, got " + JsonKindName(j));
+        return false;
+    }
+    target = ctx.ResolveRef(j["ref"]);
+    if (!target) {
+        ctx.Error("unknown reference " + RefDescription(j["ref"]));
+        return false;
+    }
+    return true;
+}
+
+void ReportRefType(const Json& j, ReadContext& ctx, const Object* target, const char* wanted) {
+    ctx.Error("reference " + RefDescription(j["ref"]) + " names a " + RefTypeName(target) +
+              " without a " + wanted);
+}
+
+void DumpRef(const Object* target, Json& out) {
+    out = target ? Json{{"ref", target->instanceId().index}} : Json();
+}
+
+void DumpNull(Json& out) {
+    out = nullptr;
+}
+
+void DumpBool(bool v, Json& out) {
+    out = v;
+}
+
+void DumpInt(long long v, Json& out) {
+    out = v;
+}
+
+void DumpFloat(float v, Json& out) {
+    out = v;
+}
+
+void DumpString(const std::string& v, Json& out) {
+    out = v;
+}
+
+void DumpFloats(const float* v, size_t n, Json& out) {
+    out = Json::array();
+    for (size_t i = 0; i < n; ++i)
+        out.push_back(v[i]);
+}
+
+void DumpArray(Json& out) {
+    out = Json::array();
+}
+
+Json& DumpAppend(Json& array) {
+    array.push_back(nullptr);
+    return array.back();
+}
+
+bool ReadArraySize(const Json& j, ReadContext& ctx, size_t& size) {
+    if (!j.is_array()) {
+        ctx.Error("expected an array, got " + JsonKindName(j));
+        return false;
+    }
+    size = j.size();
+    return true;
+}
+
+const Json& ReadArrayItem(const Json& j, size_t index) {
+    return j[index];
+}
+
+bool ReadEnumName(const Json& j, ReadContext& ctx, const std::string& expected, std::string& name) {
+    if (!j.is_string()) {
+        ctx.Error("expected " + expected + " as a string, got " + JsonKindName(j));
+        return false;
+    }
+    name = j.get<std::string>();
+    return true;
 }
 
 const char* RefTypeName(const Object* o) {
@@ -124,9 +207,9 @@ void FieldTraits<Quat>::Read(const Json& j, Quat& out, ReadContext& ctx) {
         out = math::FromEuler({v[0], v[1], v[2]});
 }
 
-Json FieldTraits<Quat>::Dump(const Quat& v) {
+void FieldTraits<Quat>::Dump(const Quat& v, Json& out) {
     Vec3 e = math::ToEuler(v);
-    return Json::array({e.x, e.y, e.z});
+    out = Json::array({e.x, e.y, e.z});
 }
 
 void FieldTraits<Color>::Read(const Json& j, Color& out, ReadContext& ctx) {
@@ -207,11 +290,10 @@ void FieldTraits<AnimationCurve>::Read(const Json& j, AnimationCurve& out, ReadC
     if (!tangents) out.MakeLinear();
 }
 
-Json FieldTraits<AnimationCurve>::Dump(const AnimationCurve& v) {
-    Json keys = Json::array();
+void FieldTraits<AnimationCurve>::Dump(const AnimationCurve& v, Json& out) {
+    out = Json::array();
     for (const auto& k : v.keys())
-        keys.push_back({k.time, k.value, k.inTangent, k.outTangent});
-    return keys;
+        out.push_back({k.time, k.value, k.inTangent, k.outTangent});
 }
 
 void FieldTraits<Gradient>::Read(const Json& j, Gradient& out, ReadContext& ctx) {
@@ -252,13 +334,17 @@ void FieldTraits<Gradient>::Read(const Json& j, Gradient& out, ReadContext& ctx)
     out = Gradient(std::move(colors), std::move(alphas));
 }
 
-Json FieldTraits<Gradient>::Dump(const Gradient& v) {
+void FieldTraits<Gradient>::Dump(const Gradient& v, Json& out) {
     Json colors = Json::array(), alphas = Json::array();
     for (const auto& k : v.colorKeys())
         colors.push_back({k.time, Json::array({k.color.r, k.color.g, k.color.b, k.color.a})});
     for (const auto& k : v.alphaKeys())
         alphas.push_back({k.time, k.alpha});
-    return {{"colorKeys", colors}, {"alphaKeys", alphas}};
+    out = {{"colorKeys", colors}, {"alphaKeys", alphas}};
+}
+
+void FieldTraits<TemplateRef>::Dump(const TemplateRef& v, Json& out) {
+    out = v.path.empty() ? Json() : Json{{"template", v.path}};
 }
 
 void FieldTraits<TemplateRef>::Read(const Json& j, TemplateRef& out, ReadContext& ctx) {
@@ -423,14 +509,13 @@ void ReadEventEntries(const Json& j, ArgKind dynamicArg, ReadContext& ctx,
     }
 }
 
-Json DumpEventEntries(const std::vector<BasicEventList<>::Persistent>& entries) {
-    Json out = Json::array();
+void DumpEventEntries(const std::vector<BasicEventList<>::Persistent>& entries, Json& out) {
+    out = Json::array();
     for (const auto& e : entries) {
         Object* t = e.target.get();
         out.push_back({{"target", t ? Json(t->instanceId().index) : Json()},
                        {"method", e.method ? e.method->name : ""}});
     }
-    return out;
 }
 
 void ReadRecordFields(const TypeInfo& type, const Json& j, void* self, ReadContext& ctx) {

@@ -1,6 +1,9 @@
 #pragma once
 // Field readers, copiers and dumpers for every kind a described field can have, and the
-// Reflector that a type's Reflect function fills.
+// Reflector that a type's Reflect function fills. Every component's Reflect includes this, so
+// it names JSON values without the library: the templates here hand each value to the
+// non-template readers and writers in Reflector.cpp.
+#include <cstddef>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -11,6 +14,7 @@
 #include "platform/core/EventList.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Gradient.h"
+#include "platform/core/JsonFwd.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Math.h"
 #include "platform/core/ReadContext.h"
@@ -21,6 +25,23 @@
 namespace pg {
 
 std::string JsonKindName(const Json& value);
+
+// The value kinds a dumper writes, so the templates below need no JSON library.
+void DumpNull(Json& out);
+void DumpBool(bool v, Json& out);
+void DumpInt(long long v, Json& out);
+void DumpFloat(float v, Json& out);
+void DumpString(const std::string& v, Json& out);
+void DumpFloats(const float* v, size_t n, Json& out);
+// Makes out an empty array and appends to it.
+void DumpArray(Json& out);
+Json& DumpAppend(Json& array);
+
+// An array's length, or false after reporting a value that is not an array.
+bool ReadArraySize(const Json& j, ReadContext& ctx, size_t& size);
+const Json& ReadArrayItem(const Json& j, size_t index);
+// A string value, or false after reporting anything else as "expected EXPECTED as a string".
+bool ReadEnumName(const Json& j, ReadContext& ctx, const std::string& expected, std::string& name);
 
 template <class F, class = void>
 struct FieldTraits;
@@ -33,64 +54,67 @@ struct BasicCopy {
 template <>
 struct FieldTraits<bool> : BasicCopy<bool> {
     static void Read(const Json& j, bool& out, ReadContext& ctx);
-    static Json Dump(const bool& v) { return v; }
+    static void Dump(const bool& v, Json& out) { DumpBool(v, out); }
 };
 
 template <>
 struct FieldTraits<int> : BasicCopy<int> {
     static void Read(const Json& j, int& out, ReadContext& ctx);
-    static Json Dump(const int& v) { return v; }
+    static void Dump(const int& v, Json& out) { DumpInt(v, out); }
 };
 
 template <>
 struct FieldTraits<float> : BasicCopy<float> {
     static void Read(const Json& j, float& out, ReadContext& ctx);
-    static Json Dump(const float& v) { return v; }
+    static void Dump(const float& v, Json& out) { DumpFloat(v, out); }
 };
 
 template <>
 struct FieldTraits<std::string> : BasicCopy<std::string> {
     static void Read(const Json& j, std::string& out, ReadContext& ctx);
-    static Json Dump(const std::string& v) { return v; }
+    static void Dump(const std::string& v, Json& out) { DumpString(v, out); }
 };
 
 template <>
 struct FieldTraits<Vec2> : BasicCopy<Vec2> {
     static void Read(const Json& j, Vec2& out, ReadContext& ctx);
-    static Json Dump(const Vec2& v) { return Json::array({v.x, v.y}); }
+    static void Dump(const Vec2& v, Json& out) { DumpFloats(&v.x, 2, out); }
 };
 
 template <>
 struct FieldTraits<Vec3> : BasicCopy<Vec3> {
     static void Read(const Json& j, Vec3& out, ReadContext& ctx);
-    static Json Dump(const Vec3& v) { return Json::array({v.x, v.y, v.z}); }
+    static void Dump(const Vec3& v, Json& out) { DumpFloats(&v.x, 3, out); }
 };
 
 template <>
 struct FieldTraits<Vec4> : BasicCopy<Vec4> {
     static void Read(const Json& j, Vec4& out, ReadContext& ctx);
-    static Json Dump(const Vec4& v) { return Json::array({v.x, v.y, v.z, v.w}); }
+    static void Dump(const Vec4& v, Json& out) { DumpFloats(&v.x, 4, out); }
 };
 
 // Rotations are written as Euler angles in degrees.
 template <>
 struct FieldTraits<Quat> : BasicCopy<Quat> {
     static void Read(const Json& j, Quat& out, ReadContext& ctx);
-    static Json Dump(const Quat& v);
+    static void Dump(const Quat& v, Json& out);
 };
 
 // Colours: [r, g, b], [r, g, b, a] in 0..1, or "#rrggbb" / "#rrggbbaa".
 template <>
 struct FieldTraits<Color> : BasicCopy<Color> {
     static void Read(const Json& j, Color& out, ReadContext& ctx);
-    static Json Dump(const Color& v) { return Json::array({v.r, v.g, v.b, v.a}); }
+    static void Dump(const Color& v, Json& out) {
+        const float rgba[] = {v.r, v.g, v.b, v.a};
+        DumpFloats(rgba, 4, out);
+    }
 };
 
 // A list of layer names, or a raw integer mask.
 template <>
 struct FieldTraits<LayerMask> : BasicCopy<LayerMask> {
     static void Read(const Json& j, LayerMask& out, ReadContext& ctx);
-    static Json Dump(const LayerMask& v) { return v.value; }
+    static void Dump(const LayerMask& v, Json& out) { DumpInt(v.value, out); }
 };
 
 // Keys as [time, value] or [time, value, inTangent, outTangent]; without tangents the
@@ -98,42 +122,39 @@ struct FieldTraits<LayerMask> : BasicCopy<LayerMask> {
 template <>
 struct FieldTraits<AnimationCurve> : BasicCopy<AnimationCurve> {
     static void Read(const Json& j, AnimationCurve& out, ReadContext& ctx);
-    static Json Dump(const AnimationCurve& v);
+    static void Dump(const AnimationCurve& v, Json& out);
 };
 
 // {"colorKeys": [[t, colour], ...], "alphaKeys": [[t, a], ...]}
 template <>
 struct FieldTraits<Gradient> : BasicCopy<Gradient> {
     static void Read(const Json& j, Gradient& out, ReadContext& ctx);
-    static Json Dump(const Gradient& v);
+    static void Dump(const Gradient& v, Json& out);
 };
 
 // {"template": "templates/x.json"} or null.
 template <>
 struct FieldTraits<TemplateRef> : BasicCopy<TemplateRef> {
     static void Read(const Json& j, TemplateRef& out, ReadContext& ctx);
-    static Json Dump(const TemplateRef& v) {
-        return v.path.empty() ? Json() : Json{{"template", v.path}};
-    }
+    static void Dump(const TemplateRef& v, Json& out);
 };
 
 template <class E>
 struct FieldTraits<E, std::enable_if_t<NamedEnum<E>>> : BasicCopy<E> {
     static void Read(const Json& j, E& out, ReadContext& ctx) {
         const auto& table = PgEnumTable(static_cast<E*>(nullptr));
-        if (!j.is_string()) {
-            ctx.Error("expected one of " + table.List() + " as a string, got " + JsonKindName(j));
-            return;
-        }
-        const E* v = table.Find(j.get<std::string>());
+        std::string name;
+        if (!ReadEnumName(j, ctx, "one of " + table.List(), name)) return;
+        const E* v = table.Find(name);
         if (!v) {
-            ctx.Error("unknown value \"" + j.get<std::string>() + "\", expected one of " +
-                      table.List());
+            ctx.Error("unknown value \"" + name + "\", expected one of " + table.List());
             return;
         }
         out = *v;
     }
-    static Json Dump(const E& v) { return PgEnumTable(static_cast<E*>(nullptr)).NameOf(v); }
+    static void Dump(const E& v, Json& out) {
+        DumpString(PgEnumTable(static_cast<E*>(nullptr)).NameOf(v), out);
+    }
 };
 
 // Converts what an id names into the referenced type: a component of that type on the named
@@ -158,27 +179,24 @@ T* ConvertRef(Object* o) {
 
 std::string RefDescription(const Json& id);
 const char* RefTypeName(const Object* o);
+// What a reference field's value names: false after reporting a malformed or unknown
+// reference; true with null for a null value.
+bool ReadRefTarget(const Json& j, ReadContext& ctx, Object*& target);
+void ReportRefType(const Json& j, ReadContext& ctx, const Object* target, const char* wanted);
+void DumpRef(const Object* target, Json& out);
 
 template <class T>
 struct FieldTraits<Ref<T>> {
     static void Read(const Json& j, Ref<T>& out, ReadContext& ctx) {
-        if (j.is_null()) {
-            out = nullptr;
-            return;
-        }
-        if (!j.is_object() || !j.contains("ref") || j.size() != 1) {
-            ctx.Error("expected a reference {\"ref\": id} or null, got " + JsonKindName(j));
-            return;
-        }
-        Object* o = ctx.ResolveRef(j["ref"]);
+        Object* o = nullptr;
+        if (!ReadRefTarget(j, ctx, o)) return;
         if (!o) {
-            ctx.Error("unknown reference " + RefDescription(j["ref"]));
+            out = nullptr;
             return;
         }
         T* t = ConvertRef<T>(o);
         if (!t) {
-            ctx.Error("reference " + RefDescription(j["ref"]) + " names a " + RefTypeName(o) +
-                      " without a " + T::kTypeName);
+            ReportRefType(j, ctx, o, T::kTypeName);
             return;
         }
         out = t;
@@ -187,24 +205,19 @@ struct FieldTraits<Ref<T>> {
         T* target = src.get();
         dst = target ? static_cast<T*>(remap.Map(target)) : nullptr;
     }
-    static Json Dump(const Ref<T>& v) {
-        T* t = v.get();
-        return t ? Json{{"ref", t->instanceId().index}} : Json();
-    }
+    static void Dump(const Ref<T>& v, Json& out) { DumpRef(v.get(), out); }
 };
 
 template <class T>
 struct FieldTraits<std::vector<T>> {
     static void Read(const Json& j, std::vector<T>& out, ReadContext& ctx) {
-        if (!j.is_array()) {
-            ctx.Error("expected an array, got " + JsonKindName(j));
-            return;
-        }
+        size_t size = 0;
+        if (!ReadArraySize(j, ctx, size)) return;
         out.clear();
-        out.resize(j.size());
-        for (size_t i = 0; i < j.size(); ++i) {
+        out.resize(size);
+        for (size_t i = 0; i < size; ++i) {
             PointerScope scope(ctx, i);
-            FieldTraits<T>::Read(j[i], out[i], ctx);
+            FieldTraits<T>::Read(ReadArrayItem(j, i), out[i], ctx);
         }
     }
     static void Copy(const std::vector<T>& src, std::vector<T>& dst, const RemapTable& remap) {
@@ -213,18 +226,17 @@ struct FieldTraits<std::vector<T>> {
         for (size_t i = 0; i < src.size(); ++i)
             FieldTraits<T>::Copy(src[i], dst[i], remap);
     }
-    static Json Dump(const std::vector<T>& v) {
-        Json out = Json::array();
+    static void Dump(const std::vector<T>& v, Json& out) {
+        DumpArray(out);
         for (const auto& item : v)
-            out.push_back(FieldTraits<T>::Dump(item));
-        return out;
+            FieldTraits<T>::Dump(item, DumpAppend(out));
     }
 };
 
 // Persistent entries: [{"target": id, "method": "Name", "arg": value}, ...]
 void ReadEventEntries(const Json& j, ArgKind dynamicArg, ReadContext& ctx,
                       std::vector<BasicEventList<>::Persistent>& out);
-Json DumpEventEntries(const std::vector<BasicEventList<>::Persistent>& entries);
+void DumpEventEntries(const std::vector<BasicEventList<>::Persistent>& entries, Json& out);
 
 template <class... Args>
 struct FieldTraits<BasicEventList<Args...>> {
@@ -261,11 +273,11 @@ struct FieldTraits<BasicEventList<Args...>> {
             dst.AddPersistent(std::move(copy));
         }
     }
-    static Json Dump(const List& v) {
+    static void Dump(const List& v, Json& out) {
         std::vector<BasicEventList<>::Persistent> entries;
         for (const auto& e : v.persistent())
             entries.push_back({e.target, e.method, e.arg, e.hasArg});
-        return DumpEventEntries(entries);
+        DumpEventEntries(entries, out);
     }
 };
 
@@ -276,7 +288,7 @@ struct FieldTraits<R, std::enable_if_t<Reflectable<R> && !std::is_base_of_v<Comp
     static void Copy(const R& src, R& dst, const RemapTable& remap) {
         TypeOf<R>().CopyFields(&src, &dst, remap);
     }
-    static Json Dump(const R& v) { return TypeOf<R>().Dump(&v); }
+    static void Dump(const R& v, Json& out) { TypeOf<R>().DumpTo(&v, out); }
 };
 
 void ReadRecordFields(const TypeInfo& type, const Json& j, void* self, ReadContext& ctx);
@@ -304,7 +316,9 @@ public:
         f.copy = [member](const void* src, void* dst, const RemapTable& remap) {
             FieldTraits<F>::Copy(Cast(src)->*member, Cast(dst)->*member, remap);
         };
-        f.dump = [member](const void* self) { return FieldTraits<F>::Dump(Cast(self)->*member); };
+        f.dump = [member](const void* self, Json& out) {
+            FieldTraits<F>::Dump(Cast(self)->*member, out);
+        };
         f.type = &typeid(F);
         f.address = [member](void* self) -> void* { return &(Cast(self)->*member); };
         info_.fields.push_back(std::move(f));
@@ -381,8 +395,8 @@ public:
                                                              const RemapTable& remap) {
                 copy(inConst(src), in(dst), remap);
             };
-            f.dump = [inConst, dump = std::move(f.dump)](const void* self) {
-                return dump(inConst(self));
+            f.dump = [inConst, dump = std::move(f.dump)](const void* self, Json& out) {
+                dump(inConst(self), out);
             };
             f.address = [in, address = std::move(f.address)](void* self) {
                 return address(in(self));

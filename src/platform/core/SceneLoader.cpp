@@ -7,6 +7,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Instantiator.h"
+#include "platform/core/Json.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Reflector.h"
 #include "platform/core/Transform.h"

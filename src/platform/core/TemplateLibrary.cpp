@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Json.h"
 #include "platform/core/SceneLoader.h"
 
 namespace pg {

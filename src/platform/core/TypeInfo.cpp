@@ -1,5 +1,7 @@
 #include "platform/core/TypeInfo.h"
 
+#include "platform/core/Json.h"
+
 namespace pg {
 
 const FieldInfo* TypeInfo::FindField(std::string_view field) const {
@@ -22,10 +24,15 @@ void TypeInfo::CopyFields(const void* src, void* dst, const RemapTable& remap) c
 }
 
 Json TypeInfo::Dump(const void* self) const {
-    Json out = Json::object();
-    for (const auto& f : fields)
-        out[f.name] = f.dump(self);
+    Json out;
+    DumpTo(self, out);
     return out;
+}
+
+void TypeInfo::DumpTo(const void* self, Json& out) const {
+    out = Json::object();
+    for (const auto& f : fields)
+        f.dump(self, out[f.name]);
 }
 
 TypeRegistry& TypeRegistry::Get() {

@@ -2,6 +2,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Reflector.h"
 #include "platform/core/Transform.h"
 #include "platform/ik/IkMath.h"
 #include "platform/ik/IkService.h"

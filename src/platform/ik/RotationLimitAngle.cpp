@@ -1,5 +1,7 @@
 #include "platform/ik/RotationLimitAngle.h"
 
+#include "platform/core/Reflector.h"
+
 namespace pg {
 
 CcdLimit RotationLimitAngle::Describe() const {

@@ -1,5 +1,7 @@
 #include "platform/ik/RotationLimitHinge.h"
 
+#include "platform/core/Reflector.h"
+
 namespace pg {
 
 CcdLimit RotationLimitHinge::Describe() const {

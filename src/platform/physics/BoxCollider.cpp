@@ -1,5 +1,7 @@
 #include "platform/physics/BoxCollider.h"
 
+#include "platform/core/Reflector.h"
+
 namespace pg {
 
 void BoxCollider::Reflect(Reflector<BoxCollider>& r) {

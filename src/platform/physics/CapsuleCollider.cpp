@@ -1,5 +1,7 @@
 #include "platform/physics/CapsuleCollider.h"
 
+#include "platform/core/Reflector.h"
+
 namespace pg {
 
 void CapsuleCollider::Reflect(Reflector<CapsuleCollider>& r) {

@@ -1,5 +1,6 @@
 #include "platform/physics/CharacterJoint.h"
 
+#include "platform/core/Reflector.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 

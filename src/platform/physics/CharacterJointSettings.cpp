@@ -1,5 +1,7 @@
 #include "platform/physics/CharacterJointSettings.h"
 
+#include "platform/core/Reflector.h"
+
 namespace pg {
 
 void CharacterJointSettings::Reflect(Reflector<CharacterJointSettings>& r) {

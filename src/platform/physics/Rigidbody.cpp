@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Json.h"
 #include "platform/core/Log.h"
+#include "platform/core/Reflector.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace pg {
@@ -41,12 +43,12 @@ void FieldTraits<RigidbodyConstraints>::Read(const Json& j, RigidbodyConstraints
     out = value;
 }
 
-Json FieldTraits<RigidbodyConstraints>::Dump(const RigidbodyConstraints& v) {
+void FieldTraits<RigidbodyConstraints>::Dump(const RigidbodyConstraints& v, Json& out) {
     const auto& table = PgEnumTable(static_cast<RigidbodyConstraints*>(nullptr));
     for (const auto& [name, value] : table.entries) {
-        if (value == v) return name;
+        if (value == v) return DumpString(name, out);
     }
-    return static_cast<uint32_t>(v);
+    DumpInt(static_cast<uint32_t>(v), out);
 }
 
 void Rigidbody::Reflect(Reflector<Rigidbody>& r) {

@@ -43,7 +43,7 @@ constexpr bool HasAny(RigidbodyConstraints set, RigidbodyConstraints flags) {
 template <>
 struct FieldTraits<RigidbodyConstraints> : BasicCopy<RigidbodyConstraints> {
     static void Read(const Json& j, RigidbodyConstraints& out, ReadContext& ctx);
-    static Json Dump(const RigidbodyConstraints& v);
+    static void Dump(const RigidbodyConstraints& v, Json& out);
 };
 
 // How AddForce changes the body: Force and Acceleration act over the next step (Acceleration

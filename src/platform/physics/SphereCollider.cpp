@@ -1,5 +1,7 @@
 #include "platform/physics/SphereCollider.h"
 
+#include "platform/core/Reflector.h"
+
 namespace pg {
 
 void SphereCollider::Reflect(Reflector<SphereCollider>& r) {

@@ -11,6 +11,7 @@
 #include <map>
 
 #include "platform/core/DurableDatabase.h"
+#include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/core/StoredSettings.h"
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneLoader.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/TypeInfo.h"
+#include "platform/core/JsonFwd.h"
 #include "platform/publisher/AdPresenter.h"
 #include "platform/publisher/HeadlessAdPresenter.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/core/EngineService.h"
-#include "platform/core/TypeInfo.h"
+#include "platform/core/JsonFwd.h"
 
 namespace pg {
 

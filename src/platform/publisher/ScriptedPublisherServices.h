@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Json.h"
 #include "platform/publisher/PublisherServices.h"
 
 namespace pg {

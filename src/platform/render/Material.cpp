@@ -1,5 +1,6 @@
 #include "platform/render/Material.h"
 
+#include "platform/core/Json.h"
 #include "platform/core/SceneLoader.h"
 
 #define STB_IMAGE_STATIC

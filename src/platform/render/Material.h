@@ -61,7 +61,9 @@ public:
 template <>
 struct FieldTraits<std::shared_ptr<Material>> : BasicCopy<std::shared_ptr<Material>> {
     static void Read(const Json& j, std::shared_ptr<Material>& out, ReadContext& ctx);
-    static Json Dump(const std::shared_ptr<Material>& v) { return v ? Json(v->name) : Json(); }
+    static void Dump(const std::shared_ptr<Material>& v, Json& out) {
+        v ? DumpString(v->name, out) : DumpNull(out);
+    }
 };
 
 }  // namespace pg

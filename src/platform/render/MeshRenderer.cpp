@@ -1,5 +1,7 @@
 #include "platform/render/MeshRenderer.h"
 
+#include "platform/core/Reflector.h"
+
 namespace pg {
 
 void MeshRenderer::Reflect(Reflector<MeshRenderer>& r) {

@@ -1,5 +1,7 @@
 #include "platform/render/Renderer.h"
 
+#include "platform/core/Reflector.h"
+
 #include <algorithm>
 
 namespace pg {

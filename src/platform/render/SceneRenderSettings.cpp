@@ -1,5 +1,6 @@
 #include "platform/render/SceneRenderSettings.h"
 
+#include "platform/core/Reflector.h"
 #include "platform/render/RenderSettings.h"
 
 namespace pg {

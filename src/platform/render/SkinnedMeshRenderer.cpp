@@ -1,6 +1,7 @@
 #include "platform/render/SkinnedMeshRenderer.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Reflector.h"
 #include "platform/core/Transform.h"
 
 namespace pg {

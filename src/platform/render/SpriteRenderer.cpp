@@ -1,5 +1,7 @@
 #include "platform/render/SpriteRenderer.h"
 
+#include "platform/core/Reflector.h"
+
 namespace pg {
 
 void SpriteRenderer::Reflect(Reflector<SpriteRenderer>& r) {

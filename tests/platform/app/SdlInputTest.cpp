@@ -2,6 +2,7 @@
 
 #include "platform/app/SdlInput.h"
 #include "platform/core/Application.h"
+#include "platform/core/Reflector.h"
 #include "support/EngineTest.h"
 
 namespace pg::test {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/core/Reflector.h"
 #include "support/EngineTest.h"
 
 namespace pg {

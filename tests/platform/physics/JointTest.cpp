@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/core/Json.h"
 #include "platform/physics/FixedJoint.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RagdollRecipe.h"

@@ -2,6 +2,7 @@
 #include <fstream>
 
 #include "PublisherFixture.h"
+#include "platform/core/Json.h"
 #include "platform/core/StoredSettings.h"
 #include "platform/publisher/AnalyticsStore.h"
 

@@ -1,4 +1,5 @@
 #include "PublisherFixture.h"
+#include "platform/core/Json.h"
 
 namespace pg::test {
 namespace {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/core/Json.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"

@@ -1,5 +1,6 @@
 #include <vector>
 
+#include "platform/core/Reflector.h"
 #include "platform/render/UiDrawList.h"
 #include "platform/ui/ColorPicker.h"
 #include "platform/ui/Dropdown.h"
