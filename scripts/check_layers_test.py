@@ -60,6 +60,18 @@ class CheckLayers(unittest.TestCase):
              "include ../tests/physics/Fixture.h not allowed from layer bench"),
             ("src/flow/PlayManager.cpp", '"GameSetup.h"',
              "include GameSetup.h not allowed from layer game (flow)"),
+            # Found by every folder's flags, so only this check keeps them to their owners.
+            ("src/platform/ui/Font.cpp", "<sqlite3.h>",
+             "include <sqlite3.h> not allowed from layer platform/ui"),
+            ("src/platform/app/Window.cpp", "<epoxy/gl.h>",
+             "include <epoxy/gl.h> not allowed from layer platform/app"),
+            # Upward in the game's order, and a listed exception's header from another file.
+            ("src/util/FollowTransform.cpp", '"control/InputController.h"',
+             "include control/InputController.h not allowed from layer game (util)"),
+            ("src/flow/LevelEndPanel.cpp", '"level/LevelManager.h"',
+             "include level/LevelManager.h not allowed from layer game (flow)"),
+            ("src/feedback/SoundManager.h", '"flow/GameController.h"',
+             "include flow/GameController.h not allowed from layer game (feedback)"),
         ]
         lines = [self.add_include(file, include) for file, include, _ in cases]
         status, out = run(self.tmp)
@@ -74,6 +86,27 @@ class CheckLayers(unittest.TestCase):
         self.add_include("bench/bench_core.cpp", '"platform/app/CommandLine.h"')
         status, out = run(self.tmp)
         self.assertEqual(status, 0, out)
+
+    def test_listed_exceptions_and_downward_game_includes_pass(self):
+        self.add_include("src/testapp/TestAppUI.cpp", '"level/LevelManager.h"')
+        self.add_include("src/level/LevelManager.cpp", '"player/PlayerController.h"')
+        self.add_include("src/ui/CanvasManager.cpp", '"util/FollowTransform.h"')
+        status, out = run(self.tmp)
+        self.assertEqual(status, 0, out)
+
+    def test_an_exception_no_longer_made_is_named(self):
+        path = self.tmp / "src" / "ads" / "SkipButton.cpp"
+        path.write_text(path.read_text().replace('#include "flow/GameController.h"\n', ""))
+        status, out = run(self.tmp)
+        self.assertEqual(status, 1, out)
+        self.assertIn("src/ads/SkipButton.cpp:1: listed exception flow/GameController.h is not "
+                      "needed: remove it\n", out)
+
+    def test_new_game_folder_needs_a_place(self):
+        (self.tmp / "src" / "network").mkdir()
+        status, out = run(self.tmp)
+        self.assertEqual(status, 1)
+        self.assertIn("src/network: game folder missing from the layer order", out)
 
     def test_new_engine_folder_needs_a_row(self):
         (self.tmp / "src" / "platform" / "network").mkdir()
