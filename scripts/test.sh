@@ -63,9 +63,10 @@ step "tests"
 run_suite "$root/build"
 
 step "sanitizer build (Debug, ASan + UBSan)"
-# Debug leaves NDEBUG undefined, so asserts and the GL error checks run; -O1 keeps the
-# sanitized physics tests fast enough.
-"$root/scripts/build.sh" "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+# Debug leaves NDEBUG undefined, so asserts and the GL error checks run. -O0 compiles in half
+# the time of -O1 (CMakeLists.txt keeps the core and the solvers at -O1, so the sanitized
+# physics tests stay quick); line tables (-g1) are all a sanitizer report needs.
+"$root/scripts/build.sh" "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O0" \
   -DPOSEGAME_SANITIZE=ON -DPOSEGAME_BENCH=OFF -DPOSEGAME_WERROR=ON
 step "sanitizer tests"
 # The GL driver and D-Bus keep a few allocations for the process; tests/lsan.supp names them.
