@@ -104,7 +104,7 @@ def preprocess(norm, clang, entry):
         if not name.startswith(b"<"):
             names.add(os.path.join(directory, os.fsdecode(name.replace(b'\\"', b'"'))))
     head = os.fsencode(directory + "\0" + entry["file"] + "\0" + "\0".join(args[1:]))
-    return norm(head), hashlib.sha256(norm(text)).digest(), sorted(names)
+    return norm(head), hashlib.sha256(norm(text)).digest(), names
 
 
 class Keys:
@@ -152,7 +152,8 @@ class Keys:
             h.update(head + b"\n" + text_digest)
             # The raw text too: the preprocessor drops comments, and NOLINT lives in them.
             dirs = set()
-            for name in names:
+            # Ordered by the normalised name: the raw order moves with the clone's path.
+            for name in sorted(names, key=lambda n: self.norm(os.fsencode(n))):
                 h.update(self.norm(os.fsencode(name)) + b"\0" + self.file_digest(name))
                 dirs.add(os.path.dirname(os.path.abspath(name)))
             for d in sorted(dirs, key=lambda n: self.norm(os.fsencode(n))):

@@ -31,11 +31,16 @@ FAKE_TIDY = textwrap.dedent("""\
 
 
 def make_tree(base, flags="-DLEVEL=1"):
-    """a.cpp includes h.h and x.h, b.cpp only x.h."""
+    """a.cpp includes h.h and x.h, b.cpp only x.h; x.h includes a header from outside the
+    tree, from base/../../m_outside (as the system's headers are)."""
+    outside = base.parent.parent / "m_outside"
+    outside.mkdir(exist_ok=True)
+    (outside / "s.h").write_text("#pragma once\ninline int s() { return 1; }\n")
     (base / "src").mkdir(parents=True)
     (base / "build").mkdir()
     (base / "src/h.h").write_text("#pragma once\ninline int h() { return LEVEL; }\n")
-    (base / "src/x.h").write_text('#pragma once\ninline const char* x() { return __FILE__; }\n')
+    (base / "src/x.h").write_text(
+        '#pragma once\n#include <s.h>\ninline const char* x() { return __FILE__; }\n')
     (base / "src/a.cpp").write_text('#include "h.h"\n#include "x.h"\nint a() { return h(); }\n')
     (base / "src/b.cpp").write_text('#include "x.h"\nint b() { return x()[0]; }\n')
     (base / ".clang-tidy").write_text("Checks: '-*,bugprone-*'\n")
@@ -44,7 +49,8 @@ def make_tree(base, flags="-DLEVEL=1"):
 
 def write_commands(base, flags):
     entries = [{"directory": str(base / "build"), "file": str(base / f"src/{name}.cpp"),
-                "command": f"/usr/bin/c++ -I{base}/src {flag} -std=c++17 "
+                "command": f"/usr/bin/c++ -I{base}/src -isystem {base.parent.parent}/m_outside "
+                           f"{flag} -std=c++17 "
                            f"-o CMakeFiles/{name}.o -c {base}/src/{name}.cpp"}
                for name, flag in flags.items()]
     (base / "build/compile_commands.json").write_text(json.dumps(entries))
@@ -60,7 +66,7 @@ def keys(base, version=b"clang-tidy 14"):
 class Keys(unittest.TestCase):
     def setUp(self):
         self.tmp = pathlib.Path(tempfile.mkdtemp(prefix="tidy-keys-"))
-        self.base = self.tmp / "one"
+        self.base = self.tmp / "a/one"
         make_tree(self.base)
 
     def tearDown(self):
@@ -89,7 +95,8 @@ class Keys(unittest.TestCase):
         self.assertNotEqual(keys(self.base, b"clang-tidy 15")["b"], before["b"])
 
     def test_the_same_tree_at_another_path_has_the_same_keys(self):
-        other = self.tmp / "elsewhere/deeper"
+        # Around the outside folder in name order, so the files' raw order differs.
+        other = self.tmp / "z/elsewhere"
         make_tree(other)
         self.assertEqual(keys(self.base), keys(other))
 
@@ -101,7 +108,7 @@ class Keys(unittest.TestCase):
 class Run(unittest.TestCase):
     def setUp(self):
         self.tmp = pathlib.Path(tempfile.mkdtemp(prefix="tidy-run-"))
-        self.base = self.tmp / "tree"
+        self.base = self.tmp / "a/tree"
         make_tree(self.base)
         (self.tmp / "fake_tidy.py").write_text(FAKE_TIDY)
         self.log = self.tmp / "checked.log"
