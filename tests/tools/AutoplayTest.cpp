@@ -273,12 +273,14 @@ TEST_F(AutoplayTest, AWindowedAutoplayLeavesThePlayersSaveAlone) {
 
 // A picture of the result card is taken after the autoplay's verdict: the run goes on
 // without input for up to ten seconds; further than that is an error, not a missing file.
+// The software GL draws every frame of both runs, so the window is a small phone's, 360 x 780
+// (at half that the autoplay's drags, in whole pixels, lose the level).
 TEST_F(AutoplayTest, AScreenshotAfterTheLastLevelShowsTheResultCard) {
     const std::string png = assets_->path() + "/card.png";
     auto shoot = [&](long frames) {
         fs::remove(png);
-        return Posegame("--headless --autoplay --levels 1 --frames " + std::to_string(frames) +
-                            " --screenshot '" + png + "'" + Assets(),
+        return Posegame("--headless --autoplay --levels 1 --width 360 --height 780 --frames " +
+                            std::to_string(frames) + " --screenshot '" + png + "'" + Assets(),
                         true);
     };
     ProgramRun far = shoot(100000);
