@@ -266,7 +266,8 @@ TEST_F(AutoplayTest, AWindowedAutoplayLeavesThePlayersSaveAlone) {
     ASSERT_EQ(plain.status, 0) << plain.out;
     EXPECT_TRUE(saveIn(player)) << "a windowed run keeps its save in the data folder";
 
-    ProgramRun autoplay = run(tool, "--autoplay --levels 1");
+    // Drawn at a small phone's size, as every frame of a level costs the software GL.
+    ProgramRun autoplay = run(tool, "--autoplay --levels 1 --width 360 --height 780");
     EXPECT_NE(autoplay.out.find("level 1: won"), std::string::npos) << autoplay.out;
     EXPECT_FALSE(saveIn(tool)) << "the autoplay wrote the player's save";
 }
