@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string_view>
 
 #include "GameTypes.h"
 #include "platform/app/Window.h"
@@ -74,7 +75,9 @@ void BM_RenderLevel(benchmark::State& state) {
     state.counters["shadowDraws"] = s.shadowDraws;
     state.counters["allDraws"] = s.total();
 }
-BENCHMARK(BM_RenderLevel)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+// Its minimum time is set in main.
+benchmark::internal::Benchmark* const renderLevel =
+    benchmark::RegisterBenchmark("BM_RenderLevel", BM_RenderLevel)->Unit(benchmark::kMicrosecond);
 
 // The CPU side alone: gathering what the camera sees into draw items.
 void BM_BuildFrame(benchmark::State& state) {
@@ -98,6 +101,14 @@ BENCHMARK(BM_BuildFrame)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
     pg::RegisterAllTypes();
     pg::Log::SetStderrEnabled(false);
+    // A frame wants a second of samples to be measured, but a minimum time given on the
+    // command line (the tests' brief smoke run) decides: 640 software-GL frames were most of
+    // the test suite's benchmark time.
+    bool minTimeGiven = false;
+    for (int i = 1; i < argc; ++i)
+        minTimeGiven =
+            minTimeGiven || std::string_view(argv[i]).rfind("--benchmark_min_time", 0) == 0;
+    if (!minTimeGiven) renderLevel->MinTime(1.0);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -7,9 +7,24 @@ dir="$1"
 shift
 generator=()
 command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
-# Options given are applied to an existing folder too, so a changed build type takes effect.
+# Every build folder compiles through ccache, its settings carried by the launcher itself so
+# that ninja run by hand gets them too. The key is the compiler's content (an upgrade misses),
+# paths are relative to the checkout (a clone elsewhere hits) and nothing is sloppy. Objects
+# from a clone at another path may name that path as their debug info's working folder; the
+# code is the same.
+launcher=()
+if command -v ccache >/dev/null 2>&1; then
+  wrap="env;CCACHE_COMPILERCHECK=content;CCACHE_BASEDIR=$root;CCACHE_NOHASHDIR=1"
+  wrap="$wrap;CCACHE_SLOPPINESS=;CCACHE_MAXSIZE=${POSEGAME_CCACHE_SIZE:-12G};ccache"
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER:STRING="$wrap" -DCMAKE_C_COMPILER_LAUNCHER:STRING="$wrap")
+fi
+# Options given are applied to an existing folder too, so a changed build type takes effect;
+# a folder configured without the launcher (or with another) takes it up and keeps the rest.
 if [ ! -f "$dir/CMakeCache.txt" ] || [ $# -gt 0 ]; then
-  cmake -S "$root" -B "$dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+  cmake -S "$root" -B "$dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" "$@"
+elif [ ${#launcher[@]} -gt 0 ] &&
+  ! grep -qxF "CMAKE_CXX_COMPILER_LAUNCHER:STRING=$wrap" "$dir/CMakeCache.txt"; then
+  cmake -S "$root" -B "$dir" "${launcher[@]}"
 fi
 target=()
 [ -n "${POSEGAME_BUILD_TARGET:-}" ] && target=(--target "$POSEGAME_BUILD_TARGET")

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config git clang clang-format clang-tidy python3
+  build-essential cmake ninja-build pkg-config git ccache clang clang-format clang-tidy python3
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libgl1-mesa-dri libegl-mesa0
   libbullet-dev libglm-dev nlohmann-json3-dev libstb-dev libfreetype-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -1,9 +1,19 @@
 #!/usr/bin/env bash
 # Sets up what is missing, checks the format, builds, runs clang-tidy and every test: the normal
-# build, then the same tests in a Debug build (asserts and GL error checks on) under
-# AddressSanitizer and UndefinedBehaviorSanitizer. Window tests run under xvfb-run.
+# build, the web build (under Node and in Chromium), then the same tests in a Debug build
+# (asserts and GL error checks on) under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Window tests run under xvfb-run. The cheap steps come first, so a format or layer fault
+# fails in seconds.
+#   test.sh          everything (what CI runs)
+#   test.sh --quick  the source checks, the normal build and its tests: the loop between commits
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+quick=0
+case "${1:-}" in
+  "") ;;
+  --quick) quick=1 ;;
+  *) echo "usage: test.sh [--quick]" >&2; exit 2 ;;
+esac
 "$root/scripts/setup.sh"
 
 jobs="$(nproc)"
@@ -12,15 +22,37 @@ run_suite() {
   ( cd "$dir" && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$jobs" )
 }
 
+# Each step's seconds, printed as it ends and as a table when the run ends, failed or not.
+step_names=()
+step_secs=()
+run_start=$(date +%s)
 step() {
   local now
   now=$(date +%s)
-  [ -n "${step_name:-}" ] && echo "== $step_name took $((now - step_start)) s"
+  if [ -n "${step_name:-}" ]; then
+    echo "== $step_name took $((now - step_start)) s"
+    step_names+=("$step_name")
+    step_secs+=("$((now - step_start))")
+  fi
   step_name="$1"
   step_start=$now
   [ -n "$step_name" ] && echo "== $step_name"
   return 0
 }
+summary() {
+  local status=$? i
+  if [ -n "${step_name:-}" ]; then
+    step_names+=("$step_name (failed)")
+    step_secs+=("$(($(date +%s) - step_start))")
+  fi
+  echo "== steps (seconds, on $jobs cores)"
+  for i in "${!step_names[@]}"; do
+    printf '%6d  %s\n' "${step_secs[$i]}" "${step_names[$i]}"
+  done
+  printf '%6d  total\n' "$(($(date +%s) - run_start))"
+  return $status
+}
+trap summary EXIT
 
 step "source checks"
 # Quick, and before the build: formatting, the layer table, the stored-settings keys,
@@ -31,8 +63,6 @@ python3 "$root/scripts/check_setting_keys.py" "$root"
 "$root/scripts/check_generated.sh"
 step "build"
 "$root/scripts/build.sh" "$root/build" -DPOSEGAME_WERROR=ON
-step "clang-tidy"
-"$root/scripts/check_tidy.sh" "$root/build"
 step "asset check"
 "$root/build/posegame" --check-assets
 step "autoplay"
@@ -62,21 +92,19 @@ step "tests"
 # Besides the test programs: the source checks' own tests and each benchmark once, briefly.
 run_suite "$root/build"
 
-step "sanitizer build (Debug, ASan + UBSan)"
-# Debug leaves NDEBUG undefined, so asserts and the GL error checks run. -O0 compiles in half
-# the time of -O1 (CMakeLists.txt keeps the core and the solvers at -O1, so the sanitized
-# physics tests stay quick); line tables (-g1) are all a sanitizer report needs.
-"$root/scripts/build.sh" "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O0" \
-  -DPOSEGAME_SANITIZE=ON -DPOSEGAME_BENCH=OFF -DPOSEGAME_WERROR=ON
-step "sanitizer tests"
-# The GL driver and D-Bus keep a few allocations for the process; tests/lsan.supp names them.
-# The sanitizer's record of the GL driver's dynamic thread-local storage goes stale in the
-# windowed runs and its exit scan then crashes; not intercepting __tls_get_addr avoids that.
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0 \
-  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0" \
-  run_suite "$root/build-asan"
-step "web build (WebAssembly; the first run on a machine builds the libraries, and says so)"
+if [ $quick = 1 ]; then
+  step ""
+  echo "== the quick tests passed (test.sh without --quick runs everything)"
+  exit 0
+fi
+
+# clang-tidy needs only the compile database; it keeps its verdicts by content, so past a
+# machine's first run it checks the changed units alone, less than the builds after it cost.
+step "clang-tidy"
+"$root/scripts/check_tidy.sh" "$root/build"
+step "web libraries (built once a machine, then cached)"
+"$root/scripts/web.sh" libs
+step "web build (WebAssembly)"
 "$root/scripts/web.sh" build
 step "web autoplay under Node"
 # The same sources under Node must play every level exactly as the native build does. The
@@ -96,5 +124,19 @@ echo "$web" | grep "^level "
 step "browser test (headless Chromium, touch)"
 # Screenshots of each step stay in build-web/browser-test/.
 node "$root/scripts/web_test.mjs" "$root/build-web"
+step "sanitizer build (Debug, ASan + UBSan)"
+# Debug leaves NDEBUG undefined, so asserts and the GL error checks run. -O0 compiles in half
+# the time of -O1 (CMakeLists.txt keeps the core and the solvers at -O1, so the sanitized
+# physics tests stay quick); line tables (-g1) are all a sanitizer report needs.
+"$root/scripts/build.sh" "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O0" \
+  -DPOSEGAME_SANITIZE=ON -DPOSEGAME_BENCH=OFF -DPOSEGAME_WERROR=ON
+step "sanitizer tests"
+# The GL driver and D-Bus keep a few allocations for the process; tests/lsan.supp names them.
+# The sanitizer's record of the GL driver's dynamic thread-local storage goes stale in the
+# windowed runs and its exit scan then crashes; not intercepting __tls_get_addr avoids that.
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0" \
+  run_suite "$root/build-asan"
 step ""
 echo "== all tests passed"

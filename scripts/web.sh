@@ -3,6 +3,7 @@
 #   web.sh [serve]   sets up what is missing, builds, then serves build-web/ on port 8080
 #                    (POSEGAME_WEB_PORT) and prints the addresses to open
 #   web.sh build     sets up and builds only
+#   web.sh libs      sets up and builds the libraries only
 #   web.sh test      builds, then drives the page in headless Chromium (scripts/web_test.mjs)
 #   web.sh node ARGS builds, then runs the game under Node (e.g. --headless --autoplay)
 # The libraries are built once into a cache outside the checkout (scripts/web_libs.sh).
@@ -20,6 +21,13 @@ packages=(emscripten chromium dpkg-dev tcl xz-utils ninja-build cmake)
 "$root/scripts/setup.sh" "${packages[@]}"
 
 prefix="$("$root/scripts/web_libs.sh")"
+[ "$mode" = libs ] && exit 0
+# emcc runs clang through ccache, on the same terms as scripts/build.sh's launcher: keyed by
+# the clang binary's content, the options emcc adds and every header's content.
+if command -v ccache >/dev/null 2>&1; then
+  export EM_COMPILER_WRAPPER=ccache CCACHE_COMPILERCHECK=content CCACHE_BASEDIR="$root"
+  export CCACHE_NOHASHDIR=1 CCACHE_SLOPPINESS='' CCACHE_MAXSIZE="${POSEGAME_CCACHE_SIZE:-12G}"
+fi
 if [ ! -f "$build/CMakeCache.txt" ] || ! grep -q "POSEGAME_WEB_PREFIX:PATH=$prefix\$" "$build/CMakeCache.txt"; then
   emcmake cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DPOSEGAME_WEB_PREFIX="$prefix" >/dev/null

@@ -9,7 +9,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 source "$root/scripts/web_env.sh"
 
 cache_root="${POSEGAME_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/posegame-web}"
-jobs="${POSEGAME_WEB_JOBS:-6}"
+jobs="${POSEGAME_WEB_JOBS:-$(nproc)}"
 packages=(libsdl2 libsdl2-mixer freetype bullet sqlite3)
 
 # A private apt configuration with deb-src entries next to the system's deb ones, so fetching

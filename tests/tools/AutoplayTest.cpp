@@ -266,19 +266,22 @@ TEST_F(AutoplayTest, AWindowedAutoplayLeavesThePlayersSaveAlone) {
     ASSERT_EQ(plain.status, 0) << plain.out;
     EXPECT_TRUE(saveIn(player)) << "a windowed run keeps its save in the data folder";
 
-    ProgramRun autoplay = run(tool, "--autoplay --levels 1");
+    // Drawn at a small phone's size, as every frame of a level costs the software GL.
+    ProgramRun autoplay = run(tool, "--autoplay --levels 1 --width 360 --height 780");
     EXPECT_NE(autoplay.out.find("level 1: won"), std::string::npos) << autoplay.out;
     EXPECT_FALSE(saveIn(tool)) << "the autoplay wrote the player's save";
 }
 
 // A picture of the result card is taken after the autoplay's verdict: the run goes on
 // without input for up to ten seconds; further than that is an error, not a missing file.
+// The software GL draws every frame of both runs, so the window is a small phone's, 360 x 780
+// (at half that the autoplay's drags, in whole pixels, lose the level).
 TEST_F(AutoplayTest, AScreenshotAfterTheLastLevelShowsTheResultCard) {
     const std::string png = assets_->path() + "/card.png";
     auto shoot = [&](long frames) {
         fs::remove(png);
-        return Posegame("--headless --autoplay --levels 1 --frames " + std::to_string(frames) +
-                            " --screenshot '" + png + "'" + Assets(),
+        return Posegame("--headless --autoplay --levels 1 --width 360 --height 780 --frames " +
+                            std::to_string(frames) + " --screenshot '" + png + "'" + Assets(),
                         true);
     };
     ProgramRun far = shoot(100000);
