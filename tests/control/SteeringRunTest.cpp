@@ -8,11 +8,12 @@
 #include "platform/app/HeadlessRunner.h"
 #include "platform/app/InputScript.h"
 #include "platform/core/Core.h"
+#include "support/TestPaths.h"
 
 namespace pg::test {
 namespace {
 
-const std::string kData = std::string(POSEGAME_TEST_DATA) + "/control/";
+const std::string kData = std::string(pg::test::TestDataPath()) + "/control/";
 
 struct RunResult {
     Vec3 atFrame80;
@@ -23,7 +24,7 @@ struct RunResult {
 RunResult SteeredRun() {
     ScopedMemoryLog log;
     EngineDesc desc;
-    desc.assetsRoot = POSEGAME_ASSETS;
+    desc.assetsRoot = pg::test::AssetsPath();
     Engine engine(desc);
     std::ifstream file(kData + "SlidingRun.json");
     std::stringstream text;

@@ -21,6 +21,7 @@
 #include "platform/publisher/Tessaly.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
+#include "support/TestPaths.h"
 
 namespace pg::test {
 
@@ -41,7 +42,7 @@ protected:
         PlayManager::balancing = true;
         Application::ClearOpenedUrls();
         EngineDesc desc;
-        desc.assetsRoot = POSEGAME_ASSETS;
+        desc.assetsRoot = pg::test::AssetsPath();
         desc.dataDir = dataDir;
         engine = std::make_unique<Engine>(desc);
         publisher = Tessaly::Install(*engine, std::make_unique<ScriptedPublisherServices>());

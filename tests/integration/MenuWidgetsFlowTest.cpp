@@ -7,6 +7,7 @@
 #include "platform/render/Screen.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
+#include "support/TestPaths.h"
 #include "ui/CanvasManager.h"
 
 namespace pg::test {
@@ -171,8 +172,8 @@ TEST(MenuWidgetsCommandLine, OsTakesAndroidOrIosOnly) {
     } cases[] = {{"android", 0}, {"ios", 0}, {"windows", 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
-        std::string cmd =
-            std::string(POSEGAME_BINARY) + " --headless --frames 2 --os " + c.value + " 2>&1";
+        std::string cmd = std::string(pg::test::BinaryPath()) + " --headless --frames 2 --os " +
+                          c.value + " 2>&1";
         FILE* p = popen(cmd.c_str(), "r");
         ASSERT_TRUE(p);
         std::string out;

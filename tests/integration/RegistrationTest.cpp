@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/TypeInfo.h"
+#include "support/TestPaths.h"
 
 namespace pg::test {
 namespace {
@@ -34,14 +35,15 @@ std::string DeclaredName(const std::string& line) {
 std::vector<Declared> DeclaredComponents() {
     namespace fs = std::filesystem;
     std::vector<Declared> found;
-    for (const auto& entry : fs::recursive_directory_iterator(POSEGAME_SOURCES)) {
+    for (const auto& entry : fs::recursive_directory_iterator(pg::test::SourcesPath())) {
         if (entry.path().extension() != ".h") continue;
         std::ifstream in(entry.path());
         std::string line;
         while (std::getline(in, line)) {
             std::string name = DeclaredName(line);
             if (!name.empty())
-                found.push_back({name, fs::relative(entry.path(), POSEGAME_SOURCES).string()});
+                found.push_back(
+                    {name, fs::relative(entry.path(), pg::test::SourcesPath()).string()});
         }
     }
     return found;

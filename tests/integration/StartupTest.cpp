@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <string>
 
+#include "support/TestPaths.h"
+
 namespace pg {
 namespace {
 
@@ -19,7 +21,7 @@ namespace fs = std::filesystem;
 int RunWindowed(const std::string& env, int frames, std::string& out) {
     const fs::path data = fs::temp_directory_path() / ("pg-startup-" + std::to_string(getpid()));
     fs::remove_all(data);
-    const std::string cmd = env + " SDL_AUDIODRIVER=dummy " + std::string(POSEGAME_BINARY) +
+    const std::string cmd = env + " SDL_AUDIODRIVER=dummy " + std::string(pg::test::BinaryPath()) +
                             " --data '" + data.string() + "' --frames " + std::to_string(frames) +
                             " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");

@@ -8,6 +8,7 @@
 #include "level/Coin.h"
 #include "platform/physics/Rigidbody.h"
 #include "player/PlayerController.h"
+#include "support/TestPaths.h"
 
 namespace pg {
 namespace {
@@ -26,7 +27,7 @@ protected:
         LevelTest::TearDown();
     }
     static std::string ReadLevel() {
-        std::ifstream in(std::string(POSEGAME_ASSETS) + "/scenes/LevelPiecesDemo.json");
+        std::ifstream in(std::string(pg::test::AssetsPath()) + "/scenes/LevelPiecesDemo.json");
         std::stringstream text;
         text << in.rdbuf();
         return text.str();

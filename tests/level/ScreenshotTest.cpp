@@ -15,6 +15,7 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Screen.h"
 #include "player/PlayerController.h"
+#include "support/TestPaths.h"
 
 namespace pg {
 namespace {
@@ -66,7 +67,7 @@ protected:
 };
 
 TEST_F(LevelScreenshot, PiecesAlongTheTrackAsABodyRunsThroughThem) {
-    std::ifstream in(std::string(POSEGAME_ASSETS) + "/scenes/LevelPiecesDemo.json");
+    std::ifstream in(std::string(pg::test::AssetsPath()) + "/scenes/LevelPiecesDemo.json");
     std::stringstream text;
     text << in.rdbuf();
     ASSERT_TRUE(LoadScene(text.str(), "scenes/LevelPiecesDemo.json"));

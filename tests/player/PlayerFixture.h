@@ -15,11 +15,12 @@
 #include "player/DragMapping.h"
 #include "player/PlayerController.h"
 #include "support/EngineTest.h"
+#include "support/TestPaths.h"
 
 namespace pg::test {
 
 inline std::string ReadPlayerLevel(const std::string& file) {
-    std::ifstream in(std::string(POSEGAME_TEST_DATA) + "/player/" + file);
+    std::ifstream in(std::string(pg::test::TestDataPath()) + "/player/" + file);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();

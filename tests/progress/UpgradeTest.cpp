@@ -12,6 +12,7 @@
 #include "progress/ScoreManager.h"
 #include "progress/UpgradeButton.h"
 #include "progress/UpgradeManager.h"
+#include "support/TestPaths.h"
 
 namespace pg {
 namespace {
@@ -214,7 +215,7 @@ TEST_F(UpgradeTest, OutOfRangeStoredNumbersAreReadIntoRangeAndNothingOverflows) 
         // A fresh engine for each row (the fixture's own set-up, without its overrides).
         engine.reset();
         EngineDesc desc;
-        desc.assetsRoot = POSEGAME_ASSETS;
+        desc.assetsRoot = pg::test::AssetsPath();
         engine = std::make_unique<Engine>(desc);
         settings().SetInt("Level", 1);
         settings().SetInt(row.key, row.stored);

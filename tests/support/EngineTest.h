@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/core/Core.h"
+#include "support/TestPaths.h"
 
 namespace pg::test {
 
@@ -13,7 +14,7 @@ class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
         EngineDesc desc;
-        desc.assetsRoot = POSEGAME_ASSETS;
+        desc.assetsRoot = pg::test::AssetsPath();
         engine = std::make_unique<Engine>(desc);
     }
     void TearDown() override { engine.reset(); }

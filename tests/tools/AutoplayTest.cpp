@@ -22,6 +22,7 @@
 #include "platform/render/RenderService.h"
 #include "platform/render/Screen.h"
 #include "player/PlayerController.h"
+#include "support/TestPaths.h"
 #include "tools/Autoplay.h"
 #include "tools/AutoplaySetup.h"
 
@@ -49,7 +50,7 @@ public:
                                              "-" + std::to_string(++counter));
         fs::remove_all(root_);
         fs::create_directories(root_ / "scenes");
-        const fs::path assets = POSEGAME_ASSETS;
+        const fs::path assets = pg::test::AssetsPath();
         for (const auto& entry : fs::directory_iterator(assets)) {
             std::string name = entry.path().filename().string();
             if (name != "scenes" && name != "build.json")
@@ -67,8 +68,8 @@ public:
         nlohmann::json build = {
             {"scenes", {"scenes/Initialization.json", "scenes/Game Scene.json"}}};
         for (const char* level : {"one_character", "two_characters"}) {
-            nlohmann::json scene =
-                ReadJson(fs::path(POSEGAME_TEST_DATA) / "player" / (std::string(level) + ".json"));
+            nlohmann::json scene = ReadJson(fs::path(pg::test::TestDataPath()) / "player" /
+                                            (std::string(level) + ".json"));
             nlohmann::json kept = nlohmann::json::array();
             for (auto& o : scene["objects"]) {
                 if (o.value("tag", "") != "MainCamera") kept.push_back(o);
@@ -97,8 +98,8 @@ struct ProgramRun {
 // Runs the game binary; stdout only, so the result lines are not mixed with the log.
 // With `prefixed` false, args is the whole command (an environment before the binary).
 ProgramRun Posegame(const std::string& args, bool withStderr = false, bool prefixed = true) {
-    std::string cmd = (prefixed ? std::string(POSEGAME_BINARY) + " " : std::string()) + args +
-                      (withStderr ? " 2>&1" : " 2>/dev/null");
+    std::string cmd = (prefixed ? std::string(pg::test::BinaryPath()) + " " : std::string()) +
+                      args + (withStderr ? " 2>&1" : " 2>/dev/null");
     ProgramRun r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -163,10 +164,10 @@ TEST_F(AutoplayTest, SloppyLeavesALimbOffAndEndsWorse) {
 // On a one-leg level the sloppy player's standing foot stops short of the body's midline,
 // and the physical copy topples off it.
 TEST_F(AutoplayTest, SloppyStandingFootTopplesTheOneLegPose) {
-    ProgramRun sloppy =
-        Posegame("--headless --autoplay --sloppy --levels 7 --assets '" +
-                     std::string(POSEGAME_ASSETS) + "' --data '" + assets_->path() + "/data'",
-                 true);
+    ProgramRun sloppy = Posegame("--headless --autoplay --sloppy --levels 7 --assets '" +
+                                     std::string(pg::test::AssetsPath()) + "' --data '" +
+                                     assets_->path() + "/data'",
+                                 true);
     EXPECT_NE(sloppy.out.find("sloppy: Foot.R of Player left half-way"), std::string::npos)
         << sloppy.out;
     EXPECT_NE(sloppy.out.find("level 7: lost reason=fell"), std::string::npos) << sloppy.out;
@@ -177,7 +178,7 @@ TEST_F(AutoplayTest, SloppyStandingFootTopplesTheOneLegPose) {
 // sloppy one keeps the middle lane and meets the block there. The first course's prompt
 // slows the game until a swipe, so a run that never swiped would time out instead.
 TEST_F(AutoplayTest, SteersRoundTheBlocksForTheCoinsWhereSloppyHitsTheMiddleBlock) {
-    const std::string where = " --assets '" + std::string(POSEGAME_ASSETS) + "' --data '";
+    const std::string where = " --assets '" + std::string(pg::test::AssetsPath()) + "' --data '";
     ProgramRun careful =
         Posegame("--headless --autoplay --levels 13-14" + where + assets_->path() + "/careful'");
     EXPECT_EQ(careful.status, 0) << careful.out;
@@ -202,7 +203,7 @@ TEST_F(AutoplayTest, KickKnocksAwayTheFirstBlockStruckAndNoMore) {
         settings.SetInt(SettingKeys::kKick, 1);
     }
     ProgramRun r = Posegame("--headless --autoplay --sloppy --levels 13-14 --assets '" +
-                                std::string(POSEGAME_ASSETS) + "' --data '" + data + "'",
+                                std::string(pg::test::AssetsPath()) + "' --data '" + data + "'",
                             true);
     EXPECT_NE(r.out.find("kick: \"Block\" kicked off the course"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("level 13: won"), std::string::npos) << r.out;
@@ -252,8 +253,9 @@ TEST_F(AutoplayTest, ProfilePrintsAfterAnAutoplay) {
 // must neither read it (its cohort and upgrades would change the run) nor overwrite it.
 TEST_F(AutoplayTest, AWindowedAutoplayLeavesThePlayersSaveAlone) {
     auto run = [&](const std::string& home, const std::string& args) {
-        return Posegame("XDG_DATA_HOME='" + home + "' " + POSEGAME_BINARY + " " + args + Assets(),
-                        true, false);
+        return Posegame(
+            "XDG_DATA_HOME='" + home + "' " + pg::test::BinaryPath() + " " + args + Assets(), true,
+            false);
     };
     auto saveIn = [](const std::string& home) {
         return fs::exists(fs::path(home) / "PoseStudio/posegame/settings.db");

@@ -11,6 +11,7 @@
 
 #include "platform/app/AssetChecker.h"
 #include "platform/core/Core.h"
+#include "support/TestPaths.h"
 
 namespace pg {
 namespace {
@@ -200,7 +201,7 @@ private:
 // a problem in a line of readable length; none crashes (the sanitizer build runs this too).
 TEST(AssetFuzz, MutatedRealAssetsLoadOrGiveAClearErrorAndNeverCrash) {
     Log::SetStderrEnabled(false);
-    const fs::path source(POSEGAME_ASSETS);
+    const fs::path source(pg::test::AssetsPath());
     // A folder of this run's own: runs in other checkouts may fuzz at the same time.
     const fs::path root =
         fs::temp_directory_path() / ("pg-asset-fuzz-" + std::to_string(::getpid()));

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/app/InputScript.h"
+#include "support/TestPaths.h"
 
 namespace pg {
 namespace {
@@ -17,7 +18,7 @@ struct GameRun {
 };
 
 GameRun RunGame(const std::string& args) {
-    std::string cmd = std::string(POSEGAME_BINARY) + " " + args + " 2>&1";
+    std::string cmd = std::string(pg::test::BinaryPath()) + " " + args + " 2>&1";
     GameRun r{-1, ""};
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -43,7 +44,7 @@ TEST(HeadlessRunner, RunsTheBuildListAndExitsCleanly) {
 }
 
 TEST(HeadlessRunner, ASceneThatFailsToLoadEndsTheRunWithItsReason) {
-    std::string assets = std::string(POSEGAME_TEST_DATA) + "/broken_assets";
+    std::string assets = std::string(pg::test::TestDataPath()) + "/broken_assets";
     GameRun r = RunGame("--headless --assets " + assets + " --scene 1 --frames 5");
     EXPECT_NE(r.status, 0);
     EXPECT_NE(
@@ -62,7 +63,7 @@ TEST(AssetCheck, TheGamesOwnAssetsAreClean) {
 }
 
 TEST(AssetCheck, ListsEveryErrorWithFileAndPointerAndFails) {
-    std::string assets = std::string(POSEGAME_TEST_DATA) + "/broken_assets";
+    std::string assets = std::string(pg::test::TestDataPath()) + "/broken_assets";
     GameRun r = RunGame("--check-assets --assets " + assets);
     EXPECT_EQ(r.status, 1);
     for (const char* expected :

@@ -13,6 +13,7 @@
 #include "platform/audio/MixerAudioBackend.h"
 #include "platform/audio/RecordingAudioBackend.h"
 #include "support/EngineTest.h"
+#include "support/TestPaths.h"
 
 namespace pg {
 namespace {
@@ -148,7 +149,7 @@ TEST_F(AudioTest, SceneDataNamesClipsAndAMissingClipFailsTheLoad) {
               "sounds/no_such_sound.wav or sounds/no_such_sound.ogg");
 
     std::string error;
-    EXPECT_FALSE(AudioClip::Load(POSEGAME_ASSETS, "../etc/passwd", error));
+    EXPECT_FALSE(AudioClip::Load(pg::test::AssetsPath(), "../etc/passwd", error));
     EXPECT_NE(error.find("not a path inside the assets folder"), std::string::npos);
     EXPECT_FALSE(AudioClip::FromMemory("junk", {1, 2, 3, 4, 5}, error));
     EXPECT_NE(error.find("not a readable WAV or OGG file"), std::string::npos);

@@ -2,6 +2,7 @@
 
 #include "platform/core/Reflector.h"
 #include "support/EngineTest.h"
+#include "support/TestPaths.h"
 
 namespace pg {
 namespace {
@@ -54,7 +55,7 @@ protected:
     void SetUp() override {
         RegisterType<Holder>();
         EngineDesc desc;
-        desc.assetsRoot = std::string(POSEGAME_TEST_DATA) + "/assets";
+        desc.assetsRoot = std::string(pg::test::TestDataPath()) + "/assets";
         engine = std::make_unique<Engine>(desc);
     }
     std::vector<std::string> ErrorsOf(const std::string& json) {

@@ -5,6 +5,7 @@
 #include "platform/core/Json.h"
 #include "platform/core/StoredSettings.h"
 #include "platform/publisher/AnalyticsStore.h"
+#include "support/TestPaths.h"
 
 namespace pg::test {
 namespace {
@@ -61,7 +62,8 @@ TEST_F(AnalyticsTest, StartedAndFinishedGamesAreRowsOnDiskAndMakeTheReport) {
 
     int status = 0;
     std::string report = RunCommand(
-        std::string(POSEGAME_BINARY) + " --analytics-report --data '" + dir.path + "'", status);
+        std::string(pg::test::BinaryPath()) + " --analytics-report --data '" + dir.path + "'",
+        status);
     EXPECT_EQ(status, 0);
     EXPECT_NE(report.find("level     started  completed  failed  skipped  mean score"),
               std::string::npos)
@@ -107,9 +109,9 @@ TEST_F(AnalyticsTest, AnOldAnalyticsFileIsCopiedInOnceAndAnUnreadableOneIsLeft) 
     EXPECT_TRUE(std::filesystem::exists(junkDir.path + "/analytics.db"));
 
     int status = 0;
-    RunCommand(
-        std::string(POSEGAME_BINARY) + " --analytics-report --data '" + dir.path + "/none' 2>&1",
-        status);
+    RunCommand(std::string(pg::test::BinaryPath()) + " --analytics-report --data '" + dir.path +
+                   "/none' 2>&1",
+               status);
     EXPECT_NE(status, 0);
 }
 

@@ -1,6 +1,7 @@
 #include <set>
 
 #include "PublisherFixture.h"
+#include "support/TestPaths.h"
 
 namespace pg::test {
 namespace {
@@ -9,7 +10,7 @@ using CohortTest = LocalServicesTest;
 
 // What one run of the game with that data folder and command line sees.
 std::optional<std::string> CohortOfRun(const std::string& dataDir, const char* override = nullptr) {
-    Engine engine(EngineDesc{POSEGAME_ASSETS, dataDir, true});
+    Engine engine(EngineDesc{pg::test::AssetsPath(), dataDir, true});
     LocalPublisherConfig config;  // seed 0: each run draws from the device
     if (override) {
         config.hasCohortOverride = true;
@@ -61,7 +62,7 @@ TEST_F(CohortTest, EveryOutcomeIsDrawnAndAStrayStoredValueIsDrawnAgain) {
 TEST(PublisherConfigTest, AssetFileLoadsCleanAndOverridesReportTheirMistakes) {
     LocalPublisherConfig config;
     std::vector<std::string> errors;
-    config.Load(POSEGAME_ASSETS, errors);
+    config.Load(pg::test::AssetsPath(), errors);
     EXPECT_TRUE(errors.empty()) << errors.front();
 
     config.ApplyOverrides(

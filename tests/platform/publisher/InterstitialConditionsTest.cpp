@@ -1,5 +1,6 @@
 #include "PublisherFixture.h"
 #include "platform/core/Json.h"
+#include "support/TestPaths.h"
 
 namespace pg::test {
 namespace {
@@ -44,7 +45,7 @@ TEST_F(InterstitialConditionsTest, EachCohortRowPacesFirstDelaySpacingAndGames) 
     for (const CohortRow& row : kRows) {
         SCOPED_TRACE(row.cohort);
         engine.reset();
-        engine = std::make_unique<Engine>(EngineDesc{POSEGAME_ASSETS, "", true});
+        engine = std::make_unique<Engine>(EngineDesc{pg::test::AssetsPath(), "", true});
         Install();
         Tessaly::SetInterstitialAdsDisplayConditions(row.first, row.between, row.maxGames, -1);
 
@@ -109,7 +110,7 @@ TEST_F(InterstitialConditionsTest, SwitchedOffByTheTuningOverlayAndNoFillGivesNo
     LocalPublisherConfig empty;
     empty.interstitialFillRate = 0.0;
     engine.reset();
-    engine = std::make_unique<Engine>(EngineDesc{POSEGAME_ASSETS, "", true});
+    engine = std::make_unique<Engine>(EngineDesc{pg::test::AssetsPath(), "", true});
     Install(empty);
     EXPECT_FALSE(Request(true));
     EXPECT_TRUE(log->ContainsSubstring("no interstitial: no fill"));

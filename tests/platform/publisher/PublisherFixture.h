@@ -8,6 +8,7 @@
 #include "platform/publisher/LocalPublisherServices.h"
 #include "platform/publisher/Tessaly.h"
 #include "support/EngineTest.h"
+#include "support/TestPaths.h"
 
 namespace pg::test {
 
@@ -45,7 +46,7 @@ protected:
     void UseDataDir(const std::string& dataDir) {
         engine.reset();
         EngineDesc desc;
-        desc.assetsRoot = POSEGAME_ASSETS;
+        desc.assetsRoot = pg::test::AssetsPath();
         desc.dataDir = dataDir;
         engine = std::make_unique<Engine>(desc);
     }

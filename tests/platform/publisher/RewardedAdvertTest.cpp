@@ -1,4 +1,5 @@
 #include "PublisherFixture.h"
+#include "support/TestPaths.h"
 
 namespace pg::test {
 namespace {
@@ -76,7 +77,7 @@ TEST_F(RewardedAdvertTest, ShowingWithoutAReadyAdvertClosesItUnwatchedOnTheNextF
 
 TEST_F(RewardedAdvertTest, NoFillRetriesAndReportsFalse) {
     engine.reset();
-    engine = std::make_unique<Engine>(EngineDesc{POSEGAME_ASSETS, "", true});
+    engine = std::make_unique<Engine>(EngineDesc{pg::test::AssetsPath(), "", true});
     LocalPublisherConfig config;
     config.rewardedLoadDelaySeconds = 1.0;
     config.rewardedFillRate = 0.0;

@@ -13,12 +13,15 @@
 #include <iterator>
 #include <string>
 
+#include "support/TestPaths.h"
+
 namespace pg {
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kFrames = fs::path(POSEGAME_TEST_DATA).parent_path() / "platform/ui/data/frames";
+const fs::path kFrames =
+    fs::path(pg::test::TestDataPath()).parent_path() / "platform/ui/data/frames";
 
 std::string ReadAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -28,7 +31,7 @@ std::string ReadAll(const fs::path& path) {
 int RunGame(const std::string& args, std::string& output) {
     // The sanitizer run's options (scripts/test.sh) carry intercept_tls_get_addr=0 for the
     // GL driver's thread-local storage in window runs.
-    std::string cmd = std::string(POSEGAME_BINARY) + " " + args + " 2>&1";
+    std::string cmd = std::string(pg::test::BinaryPath()) + " " + args + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return -1;
     std::array<char, 4096> buf{};
