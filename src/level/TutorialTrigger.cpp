@@ -23,6 +23,7 @@ void TutorialTrigger::Reflect(Reflector<TutorialTrigger>& r) {
 
 void TutorialTrigger::Start() {
     if (showOnStart) {
+        shown_ = true;
         StartRoutine(Show());
     } else {
         // Entry-shown prompts take no taps until they are up; entries still arrive.
@@ -37,6 +38,8 @@ void TutorialTrigger::Update() {
 void TutorialTrigger::OnTriggerEnter(Collider* other) {
     if (completed_ || !other || !other->CompareTag("Player")) return;
     if (action != InputAction::MoveHead) {
+        if (shown_) return;
+        shown_ = true;
         StartRoutine(Show());
     } else if (other == headCollider.get()) {
         Complete();

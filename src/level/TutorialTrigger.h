@@ -44,6 +44,8 @@ public:
 
 private:
     bool completed_ = false;
+    // One prompt a trigger: every body part of a character enters the volume.
+    bool shown_ = false;
 };
 
 }  // namespace pg

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "LevelFixture.h"
 #include "level/TutorialTrigger.h"
 #include "platform/anim/Animator.h"
@@ -102,6 +105,34 @@ TEST_F(TutorialTriggerTest, SlowMotionWaitsLastTheirRealTimeAndTapsCountOnlyAfte
     ExpectRestored();
     ASSERT_NE(Canvas(), nullptr) << "the canvas hides itself; it is not removed";
     EXPECT_EQ(Canvas()->GetComponent<Animator>()->currentState(), "Hide");
+}
+
+TEST_F(TutorialTriggerTest, ACharacterOfManyPartsOpensOnePromptThatTheTapHides) {
+    ASSERT_TRUE(MakePrompt(R"("completionDelay": 0)"));
+    std::vector<SphereCollider*> parts;
+    for (int i = 0; i < 5; ++i)
+        parts.push_back(MakePart("Part " + std::to_string(i), {0.1f * i, 0, 0}));
+    RunFrames(2);
+    // The parts reach the volume over a few frames, as a riding body's do.
+    for (SphereCollider* part : parts) {
+        Vec3 at = part->transform()->position();
+        part->transform()->SetPosition({at.x, at.y, 5});
+        RunFrames(1);
+    }
+    RunReal(0.2f);
+    auto prompts = [] {
+        int n = 0;
+        for (Animator* a : FindObjectsOfType<Animator>())
+            n += a->gameObject()->name() == "Tutorial Prompt";
+        return n;
+    };
+    EXPECT_EQ(prompts(), 1);
+    Tap();
+    RunFrames(1);
+    EXPECT_TRUE(Gone());
+    ASSERT_NE(Canvas(), nullptr);
+    EXPECT_EQ(Canvas()->GetComponent<Animator>()->currentState(), "Hide");
+    EXPECT_EQ(prompts(), 1);
 }
 
 TEST_F(TutorialTriggerTest, FreezeStopsPhysicsAndGameTimeUntilCompletion) {
