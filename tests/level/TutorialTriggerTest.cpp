@@ -110,6 +110,7 @@ TEST_F(TutorialTriggerTest, SlowMotionWaitsLastTheirRealTimeAndTapsCountOnlyAfte
 TEST_F(TutorialTriggerTest, ACharacterOfManyPartsOpensOnePromptThatTheTapHides) {
     ASSERT_TRUE(MakePrompt(R"("completionDelay": 0)"));
     std::vector<SphereCollider*> parts;
+    parts.reserve(5);
     for (int i = 0; i < 5; ++i)
         parts.push_back(MakePart("Part " + std::to_string(i), {0.1f * i, 0, 0}));
     RunFrames(2);
