@@ -259,8 +259,9 @@ Routine PlayManager::WaitForLevelComplete() {
 }
 
 void PlayManager::LevelComplete() {
-    // Two bodies can cross the finish line, and a win after a failure would reload twice.
-    if (levelComplete || gameOver) return;
+    // Two bodies can cross the finish line, and a win after a failure would reload twice. A
+    // dead rider's body still rolls over the line: no win until a revive brings it back.
+    if (levelComplete || gameOver || playerDied) return;
     levelComplete = true;
     CloseSkipOffer();
     if (levelCompleteConfettiTemplate) {
