@@ -259,9 +259,8 @@ Routine PlayManager::WaitForLevelComplete() {
 }
 
 void PlayManager::LevelComplete() {
-    // Two bodies can cross the finish line, and a win after a failure would reload twice. A
-    // dead rider's body still rolls over the line: no win until a revive brings it back.
-    if (levelComplete || gameOver || playerDied) return;
+    // Two bodies can cross the finish line, and a win after a failure would reload twice.
+    if (levelComplete || gameOver) return;
     levelComplete = true;
     CloseSkipOffer();
     if (levelCompleteConfettiTemplate) {

@@ -375,7 +375,6 @@ void PlayerController::Disable() {
 }
 
 void PlayerController::LevelComplete() {
-    if (PlayManager::instance && PlayManager::instance->playerDied) return;
     SetEnabled(false);
     if (PlayManager::instance) PlayManager::instance->LevelComplete();
 }

@@ -8,7 +8,6 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiEventSystem.h"
-#include "player/PlayerController.h"
 #include "progress/ProgressManager.h"
 #include "progress/ScoreManager.h"
 
@@ -260,31 +259,6 @@ TEST_F(FlowTest, ReviveIsOfferedOnceAndASecondDeathFails) {
     pm->PlayerDied();
     EXPECT_TRUE(PlayManager::gameOver);
     EXPECT_EQ(log->Count("Show revive canvas"), 1);
-}
-
-TEST_F(FlowTest, ABodyCrossingTheFinishLineDuringTheReviveOfferWinsNothingUntilTheRevive) {
-    StartSecondRun();
-    publisher->SetRewardedAvailable(true);
-    RunSeconds(31);
-    GameController::instance->Play();
-    PlayManager* pm = PlayManager::instance;
-    ASSERT_FALSE(pm->playerControllers.empty());
-    PlayerController* rider = pm->playerControllers.at(0).get();
-    ASSERT_TRUE(rider);
-    pm->PlayerDied();
-    ASSERT_TRUE(log->Contains("Show revive canvas"));
-    rider->LevelComplete();  // what the "Finish" trigger calls
-    RunFrames(2);
-    EXPECT_FALSE(pm->levelComplete);
-    EXPECT_FALSE(log->ContainsSubstring("game finished"));
-    EXPECT_TRUE(rider->enabled());
-
-    engine->FindObjectOfType<ReviveCanvas>()->Revive();
-    publisher->FinishRewarded(true);
-    RunFrames(2);
-    ASSERT_FALSE(pm->playerDied);
-    rider->LevelComplete();
-    EXPECT_TRUE(pm->levelComplete) << "the revived rider wins at the line";
 }
 
 TEST_F(FlowTest, ADeathInTheFirstThirtySecondsFailsAtOnce) {
