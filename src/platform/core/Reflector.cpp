@@ -105,12 +105,9 @@ const Json& ReadArrayItem(const Json& j, size_t index) {
     return j[index];
 }
 
-bool ReadEnumName(const Json& j, ReadContext& ctx, const std::string& expected, std::string& name) {
-    if (!j.is_string()) {
-        ctx.Error("expected " + expected + " as a string, got " + JsonKindName(j));
-        return false;
-    }
-    name = j.get<std::string>();
+bool ReadString(const Json& j, std::string& out) {
+    if (!j.is_string()) return false;
+    out = j.get<std::string>();
     return true;
 }
 

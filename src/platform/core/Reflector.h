@@ -40,8 +40,8 @@ Json& DumpAppend(Json& array);
 // An array's length, or false after reporting a value that is not an array.
 bool ReadArraySize(const Json& j, ReadContext& ctx, size_t& size);
 const Json& ReadArrayItem(const Json& j, size_t index);
-// A string value, or false after reporting anything else as "expected EXPECTED as a string".
-bool ReadEnumName(const Json& j, ReadContext& ctx, const std::string& expected, std::string& name);
+// A string value, or false for anything else.
+bool ReadString(const Json& j, std::string& out);
 
 template <class F, class = void>
 struct FieldTraits;
@@ -144,7 +144,10 @@ struct FieldTraits<E, std::enable_if_t<NamedEnum<E>>> : BasicCopy<E> {
     static void Read(const Json& j, E& out, ReadContext& ctx) {
         const auto& table = PgEnumTable(static_cast<E*>(nullptr));
         std::string name;
-        if (!ReadEnumName(j, ctx, "one of " + table.List(), name)) return;
+        if (!ReadString(j, name)) {
+            ctx.Error("expected one of " + table.List() + " as a string, got " + JsonKindName(j));
+            return;
+        }
         const E* v = table.Find(name);
         if (!v) {
             ctx.Error("unknown value \"" + name + "\", expected one of " + table.List());
