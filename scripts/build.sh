@@ -7,15 +7,14 @@ dir="$1"
 shift
 generator=()
 command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
-# Every build folder compiles through ccache, its settings carried by the launcher itself so
-# that ninja run by hand gets them too. The key is the compiler's content (an upgrade misses),
-# paths are relative to the checkout (a clone elsewhere hits) and nothing is sloppy. Objects
-# from a clone at another path may name that path as their debug info's working folder; the
-# code is the same.
+# Every build folder compiles through ccache (scripts/ccache_env.sh), its settings carried by
+# the launcher itself so that ninja run by hand gets them too. Objects from a clone at another
+# path may name that path as their debug info's working folder; the code is the same.
 launcher=()
 if command -v ccache >/dev/null 2>&1; then
-  wrap="env;CCACHE_COMPILERCHECK=content;CCACHE_BASEDIR=$root;CCACHE_NOHASHDIR=1"
-  wrap="$wrap;CCACHE_SLOPPINESS=;CCACHE_MAXSIZE=${POSEGAME_CCACHE_SIZE:-12G};ccache"
+  # shellcheck source=ccache_env.sh
+  source "$root/scripts/ccache_env.sh"
+  wrap="env;$(IFS=';'; echo "${ccache_settings[*]}");ccache"
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER:STRING="$wrap" -DCMAKE_C_COMPILER_LAUNCHER:STRING="$wrap")
 fi
 # Options given are applied to an existing folder too, so a changed build type takes effect;

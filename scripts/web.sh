@@ -25,8 +25,9 @@ prefix="$("$root/scripts/web_libs.sh")"
 # emcc runs clang through ccache, on the same terms as scripts/build.sh's launcher: keyed by
 # the clang binary's content, the options emcc adds and every header's content.
 if command -v ccache >/dev/null 2>&1; then
-  export EM_COMPILER_WRAPPER=ccache CCACHE_COMPILERCHECK=content CCACHE_BASEDIR="$root"
-  export CCACHE_NOHASHDIR=1 CCACHE_SLOPPINESS='' CCACHE_MAXSIZE="${POSEGAME_CCACHE_SIZE:-12G}"
+  # shellcheck source=ccache_env.sh
+  source "$root/scripts/ccache_env.sh"
+  export EM_COMPILER_WRAPPER=ccache "${ccache_settings[@]}"
 fi
 if [ ! -f "$build/CMakeCache.txt" ] || ! grep -q "POSEGAME_WEB_PREFIX:PATH=$prefix\$" "$build/CMakeCache.txt"; then
   emcmake cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
