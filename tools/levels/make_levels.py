@@ -311,9 +311,9 @@ def course_scene(number, title, chars, c):
              {"type": "BoxCollider", "fields": {"size": [1, 1, 1]}},
              {"type": "Rigidbody", "fields": {"isKinematic": True, "useGravity": False}},
              # Steering wakes with the final pose (the play controller turns it on).
-             # The camera looks down +z, so world +x is the screen's left: the steering is
-             # mirrored to make a swipe to the right go right on the screen.
-             {"type": "InputController", "enabled": False, "fields": {"playerMovementMode": "Sliding", "sensitivity": [-1, 1]}},
+             # The camera looks down +z with world +x on the screen's right, so a swipe to the
+             # right steers right. A lane (0.8 m) is a swipe of about a seventh of the screen.
+             {"type": "InputController", "enabled": False, "fields": {"playerMovementMode": "Sliding", "sensitivity": [3, 1]}},
              {"type": "SlidingPlayerMovement", "fields": {"forwardSpeed": 0, "slidingLerpSpeed": 1.2, "yRotationAmount": 0}}]})
     # A pit under the course clears what leaves it: a kicked block lands some 15 m on.
     objects.append({"id": "pit", "template": "templates/level/Destroyer.json", "name": "Destroyer", "position": [0, -4, 20]})
