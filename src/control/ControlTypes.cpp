@@ -2,6 +2,7 @@
 
 #include "control/CameraController.h"
 #include "control/CameraFollower.h"
+#include "control/Carrier.h"
 #include "control/InputController.h"
 #include "control/PlayerMovement.h"
 #include "control/SlidingPlayerMovement.h"
@@ -18,6 +19,7 @@ void RegisterControlTypes() {
     RegisterType<YRotationPlayerMovement>();
     RegisterType<PlayerMovement>();
     RegisterType<TranslatePosition>();
+    RegisterType<Carrier>();
     RegisterType<CameraController>();
     RegisterType<CameraFollower>();
     RegisterType<TransformLerper>();

@@ -227,6 +227,10 @@ void PlayManager::StartCourse() {
     kicksLeft =
         UpgradeManager::KicksFor(UpgradeManager::StoredLevel(UpgradeManager::UpgradeName::Kick));
     if (InputController* input = InputController::instance) input->SetEnabled(true);
+    // The ride's camera stands higher, so the rows to come show above the riders' raised arms.
+    if (CameraController* rig = cameraController.get()) {
+        if (GameObject::FindWithTag("Finish")) rig->LerpToTargetNamed("Ride");
+    }
     for (GameObject* line : GameObject::FindGameObjectsWithTag("Finish")) {
         GameObject* course = line->transform()->root()->gameObject();
         if (auto* move = course->GetComponent<TranslatePosition>()) move->SetEnabled(true);

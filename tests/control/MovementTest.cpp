@@ -180,6 +180,40 @@ TEST_F(MovementTest, ASlidingBoardSwipedPastABoundHoldsThereWithEitherSteeringSi
     }
 }
 
+// A rider stands on a board that changes lane at full speed. Held only by friction it is left
+// behind or thrown; carried, it arrives upright on the lane with the board.
+TEST_F(MovementTest, ACarriedRiderKeepsToItsBoardThroughAQuickLaneChange) {
+    for (bool carried : {false, true}) {
+        SCOPED_TRACE(carried ? "carried" : "held by friction only");
+        Fresh();
+        LoadScene(R"({"objects": [
+            {"id": 1, "name": "Board", "position": [0, 0.05, 0], "scale": [1.1, 0.1, 0.8],
+             "components": [
+                {"type": "BoxCollider"},
+                {"type": "Rigidbody", "fields": {"isKinematic": true, "useGravity": false}},
+                {"type": "InputController", "fields": {"playerMovementMode": "Sliding"}},
+                {"type": "SlidingPlayerMovement",
+                 "fields": {"forwardSpeed": 0, "slidingLerpSpeed": 20, "yRotationAmount": 0}})" +
+                  std::string(carried ? R"(, {"type": "Carrier"})" : "") + R"(]},
+            {"id": 2, "name": "Rider", "tag": "Player", "position": [0, 1.0, 0],
+             "components": [
+                {"type": "BoxCollider", "fields": {"size": [0.3, 1.8, 0.3]}},
+                {"type": "Rigidbody", "fields": {"mass": 60,
+                 "constraints": ["FreezePositionZ", "FreezeRotationX", "FreezeRotationY"]}}]}]})");
+        Steps(25);  // settle
+        InputController::instance->inputValue.x = 0.8f;
+        Steps(15);  // 0.3 s
+        Transform* board = GameObject::Find("Board")->transform();
+        EXPECT_NEAR(board->position().x, 0.8f, 0.01f) << "the lane is reached within 0.3 s";
+        Steps(35);
+        Transform* rider = GameObject::Find("Rider")->transform();
+        float tilt = math::Angle(Quat(1, 0, 0, 0), rider->rotation());
+        bool onLane = std::abs(rider->position().x - 0.8f) < 0.05f && tilt < 5.0f;
+        EXPECT_EQ(onLane, carried)
+            << "rider at x " << rider->position().x << ", tilted " << tilt << " degrees";
+    }
+}
+
 TEST_F(MovementTest, TranslatePositionMovesAlongWorldAxesWhateverItsRotation) {
     LoadScene(R"({"objects": [{"name": "Mover", "position": [1, 2, 3], "rotation": [0, 90, 30],
         "components": [{"type": "TranslatePosition", "fields": {"translation": [0, 0, -3]}}]}]})");

@@ -314,7 +314,8 @@ def course_scene(number, title, chars, c):
              # The camera looks down +z with world +x on the screen's right, so a swipe to the
              # right steers right. A lane (0.8 m) is a swipe of about a seventh of the screen.
              {"type": "InputController", "enabled": False, "fields": {"playerMovementMode": "Sliding", "sensitivity": [3, 1]}},
-             {"type": "SlidingPlayerMovement", "fields": {"forwardSpeed": 0, "slidingLerpSpeed": 1.2, "yRotationAmount": 0}}]})
+             {"type": "SlidingPlayerMovement", "fields": {"forwardSpeed": 0, "slidingLerpSpeed": 20, "yRotationAmount": 0}},
+             {"type": "Carrier"}]})
     # A pit under the course clears what leaves it: a kicked block lands some 15 m on.
     objects.append({"id": "pit", "template": "templates/level/Destroyer.json", "name": "Destroyer", "position": [0, -4, 20]})
     objects.append({"id": "course", "name": "Course", "components": [
