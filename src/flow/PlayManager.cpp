@@ -231,6 +231,10 @@ void PlayManager::StartCourse() {
     if (CameraController* rig = cameraController.get()) {
         if (GameObject::FindWithTag("Finish")) rig->LerpToTargetNamed("Ride");
     }
+    // The ride's camera stands higher, so the rows to come show above the riders' raised arms.
+    if (CameraController* rig = cameraController.get()) {
+        if (GameObject::FindWithTag("Finish")) rig->LerpToTargetNamed("Ride");
+    }
     for (GameObject* line : GameObject::FindGameObjectsWithTag("Finish")) {
         GameObject* course = line->transform()->root()->gameObject();
         if (auto* move = course->GetComponent<TranslatePosition>()) move->SetEnabled(true);
@@ -322,7 +326,13 @@ bool PlayManager::KickAway(GameObject* obstacle) {
     if (auto* body = obstacle->GetComponent<Rigidbody>()) {
         body->SetIsKinematic(false);
         body->SetUseGravity(true);
-        body->SetVelocity(UpgradeManager::kKickVelocity);
+        // Out over the side it stands on, away from the board: thrown ahead it landed on the
+        // rows to come and could knock away the next block of its lane too.
+        Vec3 v = UpgradeManager::kKickVelocity;
+        const InputController* board = InputController::instance;
+        if (board && obstacle->transform()->position().x < board->transform()->position().x)
+            v.x = -v.x;
+        body->SetVelocity(v);
         body->SetAngularVelocity({6.0f, 0.0f, 3.0f});
     }
     Log::Info("kick: \"" + obstacle->name() + "\" kicked off the course");

@@ -37,7 +37,8 @@ public:
     // steered.
     static constexpr int kEffectiveLevels = 5;
     static int KicksFor(int kickLevel);
-    static constexpr Vec3 kKickVelocity{0.0f, 6.0f, 9.0f};
+    // Up and out over the side of the track (x away from the board).
+    static constexpr Vec3 kKickVelocity{6.0f, 6.0f, 0.0f};
     static float BalanceMarginDegrees(int strengthLevel);
     static float SettleWaitSeconds(int speedLevel);
 

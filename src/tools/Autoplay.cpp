@@ -49,12 +49,13 @@ constexpr float kOnGoal = 0.004f;
 constexpr float kSettled = 0.0005f;
 // A foot goal this much higher than the other (world units) is a raised foot.
 constexpr float kLifted = 0.1f;
-// Steering: how far ahead (metres) the course is read (far enough to leave a lane two swipes
-// away), how near a rider (metres) a coin counts as taken, the stretch one swipe across a lane
-// needs, and the frames a steering swipe takes.
-constexpr float kLookAhead = 13.0f;
+// Steering: how far ahead (metres) the course is read (the board reaches a lane in a fraction
+// of a second, so about two seconds of the course; rows come 5-7 m apart), how near a rider
+// (metres) a coin counts as taken, the stretch one swipe across a lane needs, and the frames a
+// steering swipe takes.
+constexpr float kLookAhead = 4.5f;
 constexpr float kCoinReach = 0.3f;
-constexpr float kCrossing = 4.5f;
+constexpr float kCrossing = 2.0f;
 // Added round a rider's body parts (their centres) for the limbs' thickness and a board not
 // quite on its lane.
 constexpr float kBodyPad = 0.15f;
@@ -68,7 +69,7 @@ constexpr float kLaneStep = 0.8f;
 constexpr uint32_t kCourseSeed = 20261224;
 constexpr float kOnLane = 0.2f;
 constexpr int kSwipeFrames = 20;
-constexpr float kSwipeFramesPerLane = 90.0f;
+constexpr float kSwipeFramesPerLane = 25.0f;
 // The look-ahead and the crossing stretch above are for a course at this speed (m/s); a faster
 // one is read as far ahead in time.
 constexpr float kReadSpeed = 2.5f;

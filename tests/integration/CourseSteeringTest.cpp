@@ -6,6 +6,7 @@
 
 #include "control/InputController.h"
 #include "integration/FlowFixture.h"
+#include "level/TutorialTrigger.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
@@ -28,16 +29,51 @@ protected:
 
     // Starts `level` at the given screen size and finishes its start pose (the posing is not
     // what is tested here): the ride begins.
-    void StartRide(int level, int width, int height) {
+    void StartRide(int level, int width, int height, bool boot = true) {
         Screen::SetSize(width, height);
         Input::SetPointerArea(width, height);
-        Boot("");
+        if (boot) Boot("");
         StartSecondRun(level);
         RunFrames(20);
         GameController::instance->Play();
         RunFrames(2);
         PlayManager* pm = PlayManager::instance;
         ASSERT_TRUE(pm);
+        // The riders take their target pose, pairs their places too: what a block meets
+        // depends on it.
+        if (pm->playerControllers.size() == 2) {
+            PlayerController* first = pm->playerControllers[0].get();
+            PlayerController* second = first ? first->partner.get() : nullptr;
+            ASSERT_TRUE(second && second->rootHandle.target);
+            const Vec3 shift = first->transform()->position() + first->partnerRelativeGoalPosition -
+                               second->transform()->position();
+            second->rootHandle.target->SetPosition(second->rootHandle.target->position() + shift);
+            RunFrames(5);
+            // Either side of the board's middle, as authored.
+            const float middle =
+                0.5f * (first->transform()->position().x + second->transform()->position().x);
+            for (PlayerController* pc : {first, second}) {
+                Transform* t = pc->rootHandle.target.get();
+                t->SetPosition(t->position() - Vec3(middle, 0.0f, 0.0f));
+            }
+            RunFrames(5);
+        }
+        for (const Ref<PlayerController>& ref : pm->playerControllers) {
+            PlayerController* pc = ref.get();
+            ASSERT_TRUE(pc);
+            const Vec3 root = pc->transform()->position();
+            const std::pair<Ref<Transform>*, Vec3> goals[] = {
+                {&pc->headTarget, pc->headGoalPosition},
+                {&pc->handLTarget, pc->handLGoalPosition},
+                {&pc->handRTarget, pc->handRGoalPosition},
+                {&pc->footLTarget, pc->footLGoalPosition},
+                {&pc->footRTarget, pc->footRGoalPosition}};
+            for (const auto& [target, goal] : goals)
+                if (*target) (*target)->SetPosition(root + goal);
+        }
+        RunFrames(10);
+        for (const Ref<PlayerController>& ref : pm->playerControllers)
+            EXPECT_LT(ref->MeasureInaccuracy(), 0.15f) << "the rider is not in its target pose";
         ScoreManager::instance->finishButton = true;
         pm->FinishPose();
         ASSERT_NE(RunUntil([] { return InputController::instance->enabled(); }, 10), -1)
@@ -52,6 +88,39 @@ protected:
         return Vec2(Camera::main()->WorldToScreenPoint(rider->hipBone->position()));
     }
     static float BoardX() { return InputController::instance->transform()->position().x; }
+
+    static bool PromptWaiting() {
+        for (TutorialTrigger* t : FindObjectsOfType<TutorialTrigger>())
+            if (t->enabled() && t->canvas) return true;
+        return false;
+    }
+
+    // Rides on with the finger off the screen (edge 0) or holding the board at one edge (-1,
+    // +1), tapping each prompt away as it comes: true when the ride was won.
+    bool RideWithoutSteering(int edge) {
+        const Vec2 middle(static_cast<float>(Screen::width()) * 0.5f, 60.0f);
+        const Vec2 held = middle + Vec2(static_cast<float>(edge * Screen::width()), 0.0f);
+        bool down = false;
+        for (int frame = 0; frame < 60 * 90; ++frame) {
+            PlayManager* pm = PlayManager::instance;
+            if (!pm || pm->playerDied || pm->gameOver) return false;
+            if (pm->levelComplete) return true;
+            if (PromptWaiting()) {
+                if (down) Queue(Kind::Up, held);
+                RunFrames(1);
+                Queue(Kind::Down, middle);
+                RunFrames(1);
+                Queue(Kind::Up, middle);
+                down = false;
+            } else if (edge != 0 && !down) {
+                Swipe(held.x - middle.x);
+                down = true;
+            }
+            RunFrames(1);
+        }
+        ADD_FAILURE() << "the ride neither ended nor was won in 90 s";
+        return false;
+    }
 
     // A finger put down at the bottom middle and moved `dx` pixels sideways in 3 frames.
     void Swipe(float dx) {
@@ -90,6 +159,66 @@ TEST_F(CourseSteeringTest, ASwipeMovesTheRiderTheWayTheFingerWentByALaneWithinAT
             Queue(Kind::Up, Vec2(0.0f));
             RunFrames(1);
         }
+    }
+}
+
+}  // namespace
+}  // namespace pg::test
+
+namespace pg::test {
+namespace {
+
+// Every course asks for steering: left alone, or held at either edge of the track, the board
+// meets a block before the finish line, with a kick bought as without.
+TEST_F(CourseSteeringTest, NoCourseIsWonUnsteeredOrAlongOneEdgeEvenWithAKick) {
+    for (int level = 13; level <= 30; ++level) {
+        for (int kick : {0, 1}) {
+            for (int edge : {0, -1, 1}) {
+                SCOPED_TRACE("level " + std::to_string(level) + (kick ? ", a kick bought" : "") +
+                             (edge == 0  ? ", unsteered"
+                              : edge < 0 ? ", left edge"
+                                         : ", right edge"));
+                Screen::SetSize(540, 1170);
+                Input::SetPointerArea(540, 1170);
+                Boot("");
+                settings().SetInt("Kick", kick);
+                StartRide(level, 540, 1170, false);
+                if (HasFatalFailure()) return;
+                EXPECT_FALSE(RideWithoutSteering(edge));
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace pg::test
+
+namespace pg::test {
+namespace {
+
+// Finish has to be earned: a touch on each handle that moves nothing leaves it hidden, on
+// every level of the game.
+TEST_F(CourseSteeringTest, NoStartPoseEarnsFinishWithoutPosing) {
+    for (int level = 1; level <= 30; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        Boot("");
+        StartSecondRun(level);
+        RunFrames(20);
+        GameController::instance->Play();
+        RunFrames(5);
+        PlayManager* pm = PlayManager::instance;
+        ASSERT_TRUE(pm);
+        for (const Ref<PlayerController>& ref : pm->playerControllers) {
+            for (const PlayerController::Handle& h : ref->allHandles) {
+                const Vec2 at = PlayerController::ButtonScreenPoint(h);
+                Queue(Kind::Down, at);
+                RunFrames(2);
+                Queue(Kind::Up, at);
+                RunFrames(2);
+            }
+        }
+        RunFrames(10);
+        EXPECT_FALSE(ScoreManager::instance->finishButton);
     }
 }
 

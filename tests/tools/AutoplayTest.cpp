@@ -184,7 +184,7 @@ TEST_F(AutoplayTest, SteersRoundTheBlocksForTheCoinsWhereSloppyHitsTheMiddleBloc
     EXPECT_EQ(careful.status, 0) << careful.out;
     EXPECT_NE(careful.out.find("level 13: won stars=3 accuracy=1.000 coins=3"), std::string::npos)
         << careful.out;
-    EXPECT_NE(careful.out.find("level 14: won stars=3 accuracy=1.000 coins=5"), std::string::npos)
+    EXPECT_NE(careful.out.find("level 14: won stars=3 accuracy=1.000 coins=6"), std::string::npos)
         << careful.out;
     ProgramRun sloppy = Posegame(
         "--headless --autoplay --sloppy --levels 14" + where + assets_->path() + "/sloppy'", true);
@@ -193,8 +193,8 @@ TEST_F(AutoplayTest, SteersRoundTheBlocksForTheCoinsWhereSloppyHitsTheMiddleBloc
 }
 
 // Kick knocks the first block a rider strikes off the course, one an attempt: the sloppy
-// straight line then rides through level 13's single middle block, but the second middle row
-// of level 14 still ends it.
+// straight line rides through the first middle block of level 13, and the next one ends it
+// (every lane of a course is blocked twice, so a kick never replaces the steering).
 TEST_F(AutoplayTest, KickKnocksAwayTheFirstBlockStruckAndNoMore) {
     const std::string data = assets_->path() + "/kick-data";
     fs::create_directories(data);
@@ -202,12 +202,15 @@ TEST_F(AutoplayTest, KickKnocksAwayTheFirstBlockStruckAndNoMore) {
         StoredSettings settings(data);
         settings.SetInt(SettingKeys::kKick, 1);
     }
-    ProgramRun r = Posegame("--headless --autoplay --sloppy --levels 13-14 --assets '" +
+    ProgramRun r = Posegame("--headless --autoplay --sloppy --levels 13 --assets '" +
                                 std::string(pg::test::AssetsPath()) + "' --data '" + data + "'",
                             true);
     EXPECT_NE(r.out.find("kick: \"Block\" kicked off the course"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("level 13: won"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("level 14: lost reason=died"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("kick: \"Block\" kicked off the course"),
+              r.out.rfind("kick: \"Block\" kicked off the course"))
+        << "one kick an attempt\n"
+        << r.out;
+    EXPECT_NE(r.out.find("level 13: lost reason=died"), std::string::npos) << r.out;
 }
 
 // The autoplay ends the program from its setup hook; the profile still prints, with the
