@@ -52,6 +52,11 @@ void HideProgress() {
     if (ProgressManager* p = ProgressManager::instance) p->Hide();
 }
 
+// A level that moves is won at its finish line, whatever the cohort.
+bool OnACourse() {
+    return GameObject::FindWithTag("Finish") != nullptr;
+}
+
 }  // namespace
 
 void PlayManager::Reflect(Reflector<PlayManager>& r) {
@@ -190,7 +195,7 @@ void PlayManager::FinishPose() {
     }
     if (Animator* a = gameCanvasAnimator.get()) a->Play("Finish Button_Hide");
     StartCourse();
-    if (!balancing) {
+    if (!balancing && !OnACourse()) {
         LevelComplete();
         return;
     }
@@ -259,8 +264,9 @@ Routine PlayManager::WaitForLevelComplete() {
 }
 
 void PlayManager::LevelComplete() {
-    // Two bodies can cross the finish line, and a win after a failure would reload twice.
-    if (levelComplete || gameOver) return;
+    // Two bodies can cross the finish line, and a win after a failure would reload twice. A
+    // dead rider's body still rolls over the line: no win until a revive brings it back.
+    if (levelComplete || gameOver || playerDied) return;
     levelComplete = true;
     CloseSkipOffer();
     if (levelCompleteConfettiTemplate) {
