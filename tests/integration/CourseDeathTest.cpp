@@ -8,6 +8,7 @@
 #include "integration/FlowFixture.h"
 #include "level/TutorialTrigger.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/Screen.h"
 #include "player/PlayerController.h"
 #include "progress/ScoreManager.h"
@@ -137,6 +138,37 @@ TEST_F(CourseDeathTest, ARevivedRideIsTheCourseFromItsStartAndTheSameStraightLin
     EXPECT_FALSE(pm->levelComplete) << "an unsteered revived rider won";
     EXPECT_TRUE(PlayManager::gameOver);
     EXPECT_NEAR(secondRide, firstRide, 15) << "not the same block at the same point of the ride";
+}
+
+// With a kick bought, level 13's block flies off; a fall afterwards and a revive: the block is
+// back on its course and deadly, the kick is there again, and the revived rider wins at the line.
+TEST_F(CourseDeathTest, ARevivePutsAKickedBlockBackAndTheRevivedRiderStillWinsAtTheLine) {
+    settings().SetInt("Kick", 1);
+    PlayManager* pm = Load(13, true);
+    GameObject* block = GameObject::FindWithTag("Obstacle");
+    ASSERT_TRUE(block);
+    Transform* course = block->transform()->parent();
+    const std::vector<float> atStart = ObstaclesToFinish();
+    Finish();
+    ASSERT_GT(Ride([this] { return log->ContainsSubstring("kicked off the course"); }, 60 * 6), 0);
+    EXPECT_FALSE(block->CompareTag("Obstacle"));
+    PlayerController* copy = Copy(pm);
+    ASSERT_TRUE(copy);
+    copy->Die();  // a fall after the kick
+    ASSERT_TRUE(pm->playerDied);
+    engine->FindObjectOfType<ReviveCanvas>()->Revive();
+    publisher->FinishRewarded(true);
+    RunFrames(2);
+
+    EXPECT_TRUE(block->CompareTag("Obstacle"));
+    EXPECT_EQ(block->transform()->parent(), course);
+    EXPECT_TRUE(block->GetComponent<Rigidbody>()->isKinematic());
+    ASSERT_EQ(ObstaclesToFinish().size(), 1u);
+    EXPECT_NEAR(ObstaclesToFinish()[0], atStart.at(0), 1e-3f);
+    Finish();
+    EXPECT_GT(Ride([pm] { return pm->levelComplete || PlayManager::gameOver; }, 60 * 12), 0);
+    EXPECT_EQ(log->Count("kick: \"Block\" kicked off the course"), 2);
+    EXPECT_TRUE(pm->levelComplete) << "the revived rider did not win at the line";
 }
 
 }  // namespace
