@@ -52,6 +52,11 @@ void HideProgress() {
     if (ProgressManager* p = ProgressManager::instance) p->Hide();
 }
 
+// A level that moves is won at its finish line, whatever the cohort.
+bool OnACourse() {
+    return GameObject::FindWithTag("Finish") != nullptr;
+}
+
 }  // namespace
 
 void PlayManager::Reflect(Reflector<PlayManager>& r) {
@@ -190,7 +195,7 @@ void PlayManager::FinishPose() {
     }
     if (Animator* a = gameCanvasAnimator.get()) a->Play("Finish Button_Hide");
     StartCourse();
-    if (!balancing) {
+    if (!balancing && !OnACourse()) {
         LevelComplete();
         return;
     }
@@ -267,8 +272,9 @@ Routine PlayManager::WaitForLevelComplete() {
 }
 
 void PlayManager::LevelComplete() {
-    // Two bodies can cross the finish line, and a win after a failure would reload twice.
-    if (levelComplete || gameOver) return;
+    // Two bodies can cross the finish line, and a win after a failure would reload twice. A
+    // dead rider's body still rolls over the line: no win until a revive brings it back.
+    if (levelComplete || gameOver || playerDied) return;
     levelComplete = true;
     CloseSkipOffer();
     if (levelCompleteConfettiTemplate) {
@@ -537,23 +543,56 @@ void PlayManager::SaveObjectPositions() {
     if (!scene) return;
     const int defaultLayer = Layers::NameToLayer("Default");
     for (GameObject* root : scene->GetRootGameObjects()) {
+        if (root->GetComponent<TranslatePosition>() || root->GetComponent<InputController>()) {
+            Transform* t = root->transform();
+            ridePieces.push_back({t, t->position(), t->rotation()});
+        }
         if (root->layer() != defaultLayer) continue;
         std::vector<Rigidbody*> bodies = root->GetComponentsInChildren<Rigidbody>();
         if (Rigidbody* own = root->GetComponent<Rigidbody>()) {
             if (std::find(bodies.begin(), bodies.end(), own) == bodies.end()) bodies.push_back(own);
         }
         for (Rigidbody* rb : bodies) {
+            Transform* t = rb->transform();
             levelObjectRigidbodies.push_back(rb);
-            levelObjectPoses.push_back(rb->transform()->position());
-            levelObjectRots.push_back(rb->transform()->rotation());
+            levelObjectPoses.push_back(t->position());
+            levelObjectRots.push_back(t->rotation());
+            levelObjectStates.push_back(
+                {t->parent(), rb->gameObject()->tag(), rb->isKinematic(), rb->useGravity()});
         }
     }
 }
 
 void PlayManager::RestoreObjectPositions() {
+    // The course back at its start and still until the next Finish, the board on the middle
+    // lane: the bodies' load-time places are then where they were against the finish line.
+    for (const RidePiece& piece : ridePieces) {
+        Transform* t = piece.transform.get();
+        if (!t) continue;
+        if (auto* move = t->GetComponent<TranslatePosition>()) move->SetEnabled(false);
+        if (auto* input = t->GetComponent<InputController>()) {
+            input->SetEnabled(false);
+            input->touchingScreen = false;
+            input->inputValue = Vec2(0.0f);
+        }
+        if (auto* body = t->GetComponent<Rigidbody>()) {
+            body->SetVelocity(Vec3(0.0f));
+            body->SetAngularVelocity(Vec3(0.0f));
+        }
+        t->SetPositionAndRotation(piece.position, piece.rotation);
+    }
     for (size_t i = 0; i < levelObjectRigidbodies.size(); ++i) {
         Rigidbody* rb = levelObjectRigidbodies[i].get();
         if (!rb) continue;
+        // A kicked obstacle goes back on its course, deadly again.
+        if (i < levelObjectStates.size()) {
+            const LevelObjectState& state = levelObjectStates[i];
+            if (rb->transform()->parent() != state.parent.get())
+                rb->transform()->SetParent(state.parent.get());
+            rb->gameObject()->SetTag(state.tag);
+            rb->SetIsKinematic(state.kinematic);
+            rb->SetUseGravity(state.gravity);
+        }
         rb->SetVelocity(Vec3(0.0f));
         rb->SetAngularVelocity(Vec3(0.0f));
         rb->transform()->SetPositionAndRotation(levelObjectPoses[i], levelObjectRots[i]);

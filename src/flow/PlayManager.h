@@ -122,6 +122,22 @@ public:
     std::vector<Ref<Rigidbody>> levelObjectRigidbodies;
     std::vector<Vec3> levelObjectPoses;
     std::vector<Quat> levelObjectRots;
+    // What a kick changes on a loose body, put back with its place.
+    struct LevelObjectState {
+        Ref<Transform> parent;
+        std::string tag;
+        bool kinematic = false;
+        bool gravity = true;
+    };
+    std::vector<LevelObjectState> levelObjectStates;
+    // A course root or the steered board at load: a revive on a course starts the ride again
+    // from here, every piece where it was against the finish line.
+    struct RidePiece {
+        Ref<Transform> transform;
+        Vec3 position{0.0f};
+        Quat rotation{1, 0, 0, 0};
+    };
+    std::vector<RidePiece> ridePieces;
 
 private:
     bool CanShowSkipButton();

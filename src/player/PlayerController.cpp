@@ -375,6 +375,8 @@ void PlayerController::Disable() {
 }
 
 void PlayerController::LevelComplete() {
+    // A dead rider's body still rolls over the line; it wins nothing.
+    if (dead) return;
     SetEnabled(false);
     if (PlayManager::instance) PlayManager::instance->LevelComplete();
 }
@@ -387,7 +389,7 @@ void PlayerController::OnCollisionEnter(const Collision& collision) {
     if (!collision.gameObject || !collision.gameObject->CompareTag("Obstacle")) return;
     if (PlayManager::instance && PlayManager::instance->KickAway(collision.gameObject)) return;
     if (PlayManager::instance) PlayManager::instance->ObstacleHit();
-    Die();
+    Kill();
 }
 
 // ---- Finish ----
@@ -570,7 +572,11 @@ float PlayerController::BalanceMargin() {
 }
 
 void PlayerController::Die() {
-    if (!PlayManager::balancing || dead) return;
+    if (PlayManager::balancing) Kill();
+}
+
+void PlayerController::Kill() {
+    if (dead) return;
     dead = true;
     if (PlayManager::instance) PlayManager::instance->PlayerDied();
     if (hipRB) hipRB->SetConstraints(RigidbodyConstraints::None);

@@ -85,7 +85,10 @@ public:
     void Ragdoll();
     void AddCharacterJoints();
     void PoseCheck();
+    // A lost balance: without balancing (the NoBalancing cohort) nothing is judged.
     void Die();
+    // A death whatever the cohort: a block struck on a course is not a balance check.
+    void Kill();
     // The hip tilt, in degrees, past which the balance is lost; bought Strength widens it.
     static float BalanceMargin();
     void GoLimp();

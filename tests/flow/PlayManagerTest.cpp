@@ -255,8 +255,12 @@ TEST_F(PlayManagerTest, TheSlowMotionLeavesTimeSetByOthersAlone) {
 
 TEST_F(PlayManagerTest, AMovingLevelStartsAtTheFinalPoseAndIsWonAtItsFinishLineOnly) {
     // The course brings the finish line 8 m at 1 m/s once the pose is final: it reaches the
-    // character at 7.5 s, well after the 1.5 s wait and the 5 s settling budget.
-    ASSERT_TRUE(LoadScene(R"({"objects": [
+    // character at 7.5 s, well after the 1.5 s wait and the 5 s settling budget. Without
+    // balancing too: a course is won at its line, never at the Finish press.
+    for (bool balancing : {true, false}) {
+        SCOPED_TRACE(balancing ? "balancing" : "no balancing");
+        PlayManager::balancing = balancing;
+        Scene* scene = LoadScene(R"({"objects": [
       {"id": 1, "name": "Play", "components": [
         {"type": "PlayManager", "fields": {"levelLoadingMode": "DoNotLoad"}}]},
       {"id": 2, "name": "Runner", "tag": "Player", "layer": "Player", "components": [
@@ -270,19 +274,24 @@ TEST_F(PlayManagerTest, AMovingLevelStartsAtTheFinalPoseAndIsWonAtItsFinishLineO
         {"type": "TranslatePosition", "enabled": false, "fields": {"translation": [0, 0, -1]}}]},
       {"id": 5, "name": "Finish Line", "tag": "Finish", "parent": 4, "components": [
         {"type": "BoxCollider", "fields": {"size": [4, 4, 0.2], "isTrigger": true}}]}
-    ]})"));
-    PlayManager* pm = PlayManager::instance;
-    Transform* course = GameObject::Find("Course")->transform();
-    RunFrames(60);
-    EXPECT_FLOAT_EQ(course->position().z, 8.0f) << "the course waits for the final pose";
-    EXPECT_FALSE(InputController::instance->enabled()) << "no steering while posing";
-    pm->FinishPose();
-    EXPECT_TRUE(InputController::instance->enabled());
-    RunFrames(60 * 7);
-    EXPECT_LT(pm->maxLevelCompleteWaitTime, 0.0f);
-    EXPECT_FALSE(pm->levelComplete) << "won on the way, the line at z " << course->position().z;
-    RunFrames(60);
-    EXPECT_TRUE(pm->levelComplete);
+    ]})");
+        ASSERT_TRUE(scene);
+        PlayManager* pm = PlayManager::instance;
+        Transform* course = GameObject::Find("Course")->transform();
+        RunFrames(60);
+        EXPECT_FLOAT_EQ(course->position().z, 8.0f) << "the course waits for the final pose";
+        EXPECT_FALSE(InputController::instance->enabled()) << "no steering while posing";
+        pm->FinishPose();
+        EXPECT_TRUE(InputController::instance->enabled());
+        RunFrames(60 * 7);
+        EXPECT_LT(pm->maxLevelCompleteWaitTime, 0.0f);
+        EXPECT_FALSE(pm->levelComplete) << "won on the way, the line at z " << course->position().z;
+        RunFrames(60);
+        EXPECT_TRUE(pm->levelComplete);
+        engine->scenes().UnloadScene(scene);
+        RunFrames(1);
+    }
+    PlayManager::balancing = true;
 }
 
 TEST_F(PlayManagerTest, ABTestVariationsFollowBalancing) {

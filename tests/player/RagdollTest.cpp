@@ -112,23 +112,22 @@ TEST_F(Finish, AnAccuracyThatIsNoLongerANumberCountsAsZeroWithALogLine) {
     EXPECT_TRUE(log->ContainsSubstring("the pose accuracy is not a number; counting it as 0"));
 }
 
-TEST_F(Finish, ObstaclesKillOnlyWhileBalancing) {
+// Without balancing no balance is judged, but a struck block is no balance check: it kills.
+TEST_F(Finish, ObstaclesKillInEveryCohortAndALostBalanceOnlyWhileBalancing) {
     PlayerController* pc = Ready();
     GameObject* rock = GameObject::Create("Rock");
-    rock->SetTag("Obstacle");
+    rock->SetTag("Ground");
     Collision hit;
     hit.gameObject = rock;
     PlayManager::balancing = false;
-    pc->OnCollisionEnter(hit);
     pc->Die();
     EXPECT_FALSE(pc->dead);
-    PlayManager::balancing = true;
-    rock->SetTag("Ground");
     pc->OnCollisionEnter(hit);
-    EXPECT_FALSE(pc->dead);
+    EXPECT_FALSE(pc->dead) << "the ground is not an obstacle";
     rock->SetTag("Obstacle");
     pc->OnCollisionEnter(hit);
     EXPECT_TRUE(pc->dead);
+    PlayManager::balancing = true;
 }
 
 TEST_F(Finish, GoLimpRowsByName) {
