@@ -117,7 +117,8 @@ TEST_F(LevelEndTest, AFailureSaysWhyAndRetryByTapReloadsAtOnceAndOnlyOnce) {
     PlayManager::instance->GameOver();
     EXPECT_TRUE(panel->failGroup->activeInHierarchy());
     EXPECT_FALSE(panel->winGroup->activeSelf());
-    EXPECT_EQ(TextOf(panel->failText), "Hit by an obstacle!");
+    EXPECT_EQ(TextOf(panel->failText), "Hit a block!");
+    EXPECT_EQ(TextOf(panel->failHint), "Steer round the blocks");
 
     GameObject* retry = nullptr;
     for (Transform* t : panel->failGroup->transform()->children())
@@ -141,6 +142,7 @@ TEST_F(LevelEndTest, AFallIsTheDefaultReason) {
     PlayManager::instance->ObstacleHit();  // after the death: the fall stands
     PlayManager::instance->GameOver();
     EXPECT_EQ(TextOf(Panel()->failText), "It fell!");
+    EXPECT_EQ(TextOf(Panel()->failHint), "Hold the pose steady");
 }
 
 TEST(FirstDragHintStrokeTest, RestsOnTheHandleGlidesAndRestsOnTheGoal) {
