@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "flow/LevelEndPanel.h"
 #include "flow/PlayManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Reflector.h"
@@ -60,7 +61,7 @@ void FirstDragHint::Update() {
             if (pc && pc->selectedHandle >= 0) dismissed = true;
     }
     Vec2 from, to;
-    if (dismissed || ScoreManager::level != level || !Stroke(from, to)) {
+    if (dismissed || ScoreManager::level != level || LevelEndPanel::CardUp() || !Stroke(from, to)) {
         Show(false);
         return;
     }

@@ -8,6 +8,7 @@
 #include "flow/InitializationManager.h"
 #include "flow/LevelEndPanel.h"
 #include "flow/PlayManager.h"
+#include "flow/PosePanel.h"
 #include "flow/SDKManager.h"
 #include "platform/core/Reflector.h"
 
@@ -23,6 +24,7 @@ void RegisterFlowTypes() {
     RegisterType<GameOverCanvas>();
     RegisterType<LevelEndPanel>();
     RegisterType<FirstDragHint>();
+    RegisterType<PosePanel>();
 }
 
 }  // namespace pg

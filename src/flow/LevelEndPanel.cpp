@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "ads/ReviveCanvas.h"
 #include "feedback/SoundManager.h"
 #include "flow/GameController.h"
+#include "flow/PlayManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Reflector.h"
 #include "platform/ui/Text.h"
@@ -16,6 +18,7 @@ void LevelEndPanel::Reflect(Reflector<LevelEndPanel>& r) {
     r.Field("titleText", &LevelEndPanel::titleText);
     r.Field("coinsText", &LevelEndPanel::coinsText);
     r.Field("failText", &LevelEndPanel::failText);
+    r.Field("failHint", &LevelEndPanel::failHint);
     r.Field("stars", &LevelEndPanel::stars);
     r.Field("praise", &LevelEndPanel::praise);
     r.Field("starInterval", &LevelEndPanel::starInterval);
@@ -27,6 +30,25 @@ RewardingTextManager::RewardLevel LevelEndPanel::PraiseFor(float accuracy) {
     if (accuracy >= 0.9f) return RewardingTextManager::RewardLevel::high;
     if (accuracy >= 0.8f) return RewardingTextManager::RewardLevel::medium;
     return RewardingTextManager::RewardLevel::low;
+}
+
+LevelEndPanel::FailWords LevelEndPanel::WordsFor(FailReason reason) {
+    switch (reason) {
+        case FailReason::HitBlock:
+            return {"Hit a block!", "Steer round the blocks"};
+        case FailReason::Water:
+            return {"Fell in the water!", "Hold steady through the water"};
+        case FailReason::Fell:
+            break;
+    }
+    return {"It fell!", "Hold the pose steady"};
+}
+
+bool LevelEndPanel::CardUp() {
+    if (FindObjectOfType<ReviveCanvas>()) return true;
+    PlayManager* pm = PlayManager::instance;
+    LevelEndPanel* panel = pm ? pm->endPanel.get() : nullptr;
+    return panel && panel->gameObject()->activeInHierarchy();
 }
 
 void LevelEndPanel::Open(bool win) {
@@ -44,9 +66,11 @@ void LevelEndPanel::ShowWin(int level, int starCount, int coinsEarned, float acc
     StartRoutine(PopStars(std::clamp(starCount, 0, static_cast<int>(stars.size()))));
 }
 
-void LevelEndPanel::ShowFail(const std::string& reason) {
+void LevelEndPanel::ShowFail(FailReason reason) {
     Open(false);
-    if (Text* t = failText.get()) t->text = reason;
+    const FailWords words = WordsFor(reason);
+    if (Text* t = failText.get()) t->text = words.title;
+    if (Text* t = failHint.get()) t->text = words.hint;
 }
 
 void LevelEndPanel::Retry() {

@@ -10,18 +10,31 @@ namespace pg {
 class Animator;
 class Text;
 
+// How an attempt was lost; the failure card's words follow it.
+enum class FailReason { Fell = 0, HitBlock = 1, Water = 2 };
+
 // The card over the game at the end of an attempt: the win with its stars, coins and a word
 // of praise, or the failure with Retry. It only shows; the play controller decides.
 class LevelEndPanel : public Component {
     PG_COMPONENT(LevelEndPanel)
 public:
+    struct FailWords {
+        const char* title;
+        const char* hint;
+    };
+
     static void Reflect(Reflector<LevelEndPanel>& r);
+
+    static FailWords WordsFor(FailReason reason);
+    // A win, failure or revive card is on screen: prompts, hints and the pose picture give
+    // way to it.
+    static bool CardUp();
 
     // The praise tier of a finished pose's accuracy (0..1).
     static RewardingTextManager::RewardLevel PraiseFor(float accuracy);
 
     void ShowWin(int level, int starCount, int coinsEarned, float accuracy);
-    void ShowFail(const std::string& reason);
+    void ShowFail(FailReason reason);
     // Reloads the attempt now rather than after the failure's pause.
     void Retry();
 
@@ -30,6 +43,7 @@ public:
     Ref<Text> titleText;
     Ref<Text> coinsText;
     Ref<Text> failText;
+    Ref<Text> failHint;
     // Animators with "Show"; the first n pop in, one by one.
     std::vector<Ref<Animator>> stars;
     Ref<RewardingTextManager> praise;

@@ -320,7 +320,11 @@ void PlayManager::PlayerDied() {
 }
 
 void PlayManager::ObstacleHit() {
-    if (!playerDied && !levelComplete && !gameOver) failReason = "Hit by an obstacle!";
+    NoteFailCause(FailReason::HitBlock);
+}
+
+void PlayManager::NoteFailCause(FailReason reason) {
+    if (!playerDied && !levelComplete && !gameOver) failReason = reason;
 }
 
 bool PlayManager::KickAway(GameObject* obstacle) {
@@ -361,6 +365,7 @@ void PlayManager::GameOver() {
 
 void PlayManager::Revive() {
     playerDied = false;
+    failReason = FailReason::Fell;
     poseHandedOver = false;
     for (const Ref<PlayerController>& ref : playerControllers) {
         if (PlayerController* pc = ref.get()) pc->Revive();

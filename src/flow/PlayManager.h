@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "flow/LevelEndPanel.h"
 #include "platform/core/Core.h"
 
 namespace pg {
@@ -13,7 +14,6 @@ class Button;
 class Camera;
 class CameraController;
 class Image;
-class LevelEndPanel;
 class PlayerController;
 class RectTransform;
 class Rigidbody;
@@ -48,6 +48,8 @@ public:
     void PlayerDied();
     // An obstacle struck a character: the failure card names it rather than the fall.
     void ObstacleHit();
+    // What a death from now on is put down to; the cause before a death stands.
+    void NoteFailCause(FailReason reason);
     // With the Kick upgrade the first obstacle a character strikes on a course flies off
     // instead of killing; true when it did. One kick an attempt (UpgradeManager::KicksFor).
     bool KickAway(GameObject* obstacle);
@@ -117,7 +119,7 @@ public:
     float judgeSlowMotionScale = 0.4f;
     float judgeSlowMotionSeconds = 0.7f;
     Ref<LevelEndPanel> endPanel;
-    std::string failReason = "It fell!";
+    FailReason failReason = FailReason::Fell;
     int kicksLeft = 0;
     std::vector<Ref<Rigidbody>> levelObjectRigidbodies;
     std::vector<Vec3> levelObjectPoses;

@@ -1,5 +1,6 @@
 #include "level/TutorialTrigger.h"
 
+#include "flow/LevelEndPanel.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Reflector.h"
 #include "platform/physics/Collider.h"
@@ -32,11 +33,21 @@ void TutorialTrigger::Start() {
 }
 
 void TutorialTrigger::Update() {
-    if (action == InputAction::Click && Input::GetPointerDown()) Complete();
+    if (LevelEndPanel::CardUp()) {
+        GiveWay();
+    } else if (action == InputAction::Click && Input::GetPointerDown()) {
+        Complete();
+    }
+}
+
+void TutorialTrigger::GiveWay() {
+    Complete();
+    // At once, not through the hide animation: the card's buttons must take the next tap.
+    if (GameObject* c = canvas.get()) c->SetActive(false);
 }
 
 void TutorialTrigger::OnTriggerEnter(Collider* other) {
-    if (completed_ || !other || !other->CompareTag("Player")) return;
+    if (completed_ || !other || !other->CompareTag("Player") || LevelEndPanel::CardUp()) return;
     if (action != InputAction::MoveHead) {
         if (shown_) return;
         shown_ = true;
@@ -55,6 +66,10 @@ Routine TutorialTrigger::Show() {
     co_await WaitForSecondsRealtime{showDelay};
     // Removal waits for the end of the frame; a completion earlier in it must not show.
     if (completed_) co_return;
+    if (LevelEndPanel::CardUp()) {
+        GiveWay();
+        co_return;
+    }
     if (GameObject* prototype = canvasTemplate.get()) {
         GameObject* copy = Object::Instantiate(prototype);
         canvas = copy;
@@ -69,6 +84,7 @@ Routine TutorialTrigger::Show() {
     if (Animator* a = canvasAnimator.get()) a->Play(animationName);
     co_await WaitForSecondsRealtime{completionDelay};
     if (completed_) co_return;
+    // Enabled, it answers the tap and gives way to an end card.
     SetEnabled(true);
 }
 

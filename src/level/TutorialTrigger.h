@@ -43,6 +43,9 @@ public:
     void Complete();
 
 private:
+    // An end card came up: the prompt goes without its answer.
+    void GiveWay();
+
     bool completed_ = false;
     // One prompt a trigger: every body part of a character enters the volume.
     bool shown_ = false;

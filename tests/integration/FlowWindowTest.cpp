@@ -1,8 +1,12 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "ads/AdManager.h"
+#include "ads/ReviveCanvas.h"
 #include "ads/SkipButton.h"
+#include "flow/LevelEndPanel.h"
 #include "integration/FlowFixture.h"
+#include "level/TutorialTrigger.h"
 #include "platform/anim/Animator.h"
 #include "platform/app/Window.h"
 #include "platform/app/WindowRunner.h"
@@ -14,6 +18,10 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiEventSystem.h"
+#include "player/PlayerController.h"
+#include "progress/ScoreManager.h"
 
 namespace pg::test {
 namespace {
@@ -68,6 +76,109 @@ protected:
 
     Window window_;
 };
+
+// Level 13's course has a steer prompt just after the start: each end card must be what the
+// pointer reaches at its buttons, with the prompt and the pose picture gone from over it.
+class EndCardWindowTest : public FlowWindowTest {
+protected:
+    void StartRide(int level) {
+        StartSecondRun(level);
+        RunFrames(20);
+        Find("Play Button")->Press();
+        RunFrames(40);
+        ScoreManager::instance->finishButton = true;
+        PlayManager::instance->FinishPose();
+        ASSERT_TRUE(PlayManager::instance->poseHandedOver);
+    }
+    static GameObject* PromptCanvas() {
+        for (TutorialTrigger* t : FindObjectsOfType<TutorialTrigger>(true))
+            if (GameObject* c = t->canvas.get()) return c;
+        return nullptr;
+    }
+    bool WaitForPrompt() {
+        return RunUntil([] { return PromptCanvas() && PromptCanvas()->activeInHierarchy(); }, 600) >
+               0;
+    }
+    void Tap(Vec2 p) {
+        engine->input().Queue({PointerEvent::Kind::Down, p});
+        RunFrames(1);
+        engine->input().Queue({PointerEvent::Kind::Up, p});
+        RunFrames(1);
+    }
+    static GameObject* Active(const std::string& name) {
+        for (RectTransform* rt : FindObjectsOfType<RectTransform>())
+            if (rt->gameObject()->name() == name) return rt->gameObject();
+        return nullptr;
+    }
+    // What the pointer reaches at the middle of `target` is `within` or a part of it (the
+    // card's own picture takes no taps, so there nothing at all will do).
+    static void ExpectOnTop(GameObject* target, GameObject* within = nullptr) {
+        ASSERT_TRUE(target);
+        GameObject* hit = UiEventSystem::Find()->RaycastTarget(Centre(target));
+        if (within && !hit) return;
+        ASSERT_TRUE(hit) << "nothing at " << target->name();
+        bool inside = false;
+        for (Transform* t = hit->transform(); t && !inside; t = t->parent())
+            inside = t->gameObject() == (within ? within : target);
+        EXPECT_TRUE(inside) << hit->name() << " is over " << target->name();
+    }
+    void ExpectNothingOver() {
+        GameObject* prompt = PromptCanvas();
+        EXPECT_FALSE(prompt && prompt->activeInHierarchy()) << "the prompt is over the card";
+        GameObject* picture = Active("Pose Panel");
+        EXPECT_FALSE(picture) << "the pose picture is over the card";
+    }
+    // A block put on the rider: the collision kills as one met on the course would.
+    void HitByABlock() {
+        PlayerController* rider = PlayManager::instance->playerControllers[0]->myDummy.get();
+        ASSERT_TRUE(rider && rider->hipBone);
+        GameObject* block = GameObject::FindWithTag("Obstacle");
+        ASSERT_TRUE(block);
+        block->transform()->SetPosition(rider->hipBone->position());
+        EXPECT_GT(RunUntil([] { return PlayManager::instance->playerDied; }, 120), 0);
+    }
+};
+
+TEST_F(EndCardWindowTest, TheReviveOfferAndTheFailCardComeOverAnOpenPromptAndTakeTheTaps) {
+    publisher->SetRewardedAvailable(true);
+    StartRide(13);
+    AdManager::instance->timeSinceStart = 31.0f;
+    ASSERT_TRUE(WaitForPrompt());
+    EXPECT_FALSE(Active("Pose Panel")) << "the picture went with the ride";
+    HitByABlock();
+    RunFrames(20);
+    ASSERT_TRUE(FindObjectOfType<ReviveCanvas>()) << "no revive offer";
+    Shot("card-revive-13.png");
+    ExpectNothingOver();
+    ExpectOnTop(Active("Revive Button"));
+    ExpectOnTop(Active("No Thanks"));
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f) << "the prompt's slow motion outlived it";
+
+    Tap(Centre(Active("No Thanks")));
+    RunFrames(20);
+    LevelEndPanel* panel = PlayManager::instance->endPanel.get();
+    ASSERT_TRUE(PlayManager::gameOver && panel->failGroup->activeInHierarchy());
+    Shot("card-fail-13.png");
+    ExpectNothingOver();
+    ExpectOnTop(Active("Retry Button"));
+    EXPECT_EQ(panel->failText->text, "Hit a block!");
+}
+
+TEST_F(EndCardWindowTest, TheWinCardAtTheFinishLineHasNothingOverIt) {
+    StartRide(13);
+    ASSERT_TRUE(WaitForPrompt());
+    RunFrames(20);  // it takes taps a moment after it shows
+    Tap(Vec2(Screen::width() * 0.5f, Screen::height() * 0.3f));
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f) << "the tap did not answer the prompt";
+    // The card is the subject here, not the steering: the course is left open.
+    for (GameObject* block : GameObject::FindGameObjectsWithTag("Obstacle"))
+        Object::Destroy(block);
+    ASSERT_GT(RunUntil([] { return PlayManager::instance->levelComplete; }, 1200), 0);
+    RunFrames(60);
+    Shot("card-win-13.png");
+    ExpectNothingOver();
+    ExpectOnTop(Active("Card"), PlayManager::instance->endPanel->gameObject());
+}
 
 TEST_F(FlowWindowTest, StartScreenSettingsAndTheInGameInterfaceReachTheScreen) {
     StartSecondRun(3);

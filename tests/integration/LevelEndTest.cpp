@@ -3,11 +3,13 @@
 #include "flow/FirstDragHint.h"
 #include "flow/LevelEndPanel.h"
 #include "integration/FlowFixture.h"
+#include "platform/render/Screen.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Utf8.h"
 #include "player/PlayerController.h"
 #include "progress/ScoreManager.h"
 #include "progress/UpgradeManager.h"
@@ -117,7 +119,8 @@ TEST_F(LevelEndTest, AFailureSaysWhyAndRetryByTapReloadsAtOnceAndOnlyOnce) {
     PlayManager::instance->GameOver();
     EXPECT_TRUE(panel->failGroup->activeInHierarchy());
     EXPECT_FALSE(panel->winGroup->activeSelf());
-    EXPECT_EQ(TextOf(panel->failText), "Hit by an obstacle!");
+    EXPECT_EQ(TextOf(panel->failText), "Hit a block!");
+    EXPECT_EQ(TextOf(panel->failHint), "Steer round the blocks");
 
     GameObject* retry = nullptr;
     for (Transform* t : panel->failGroup->transform()->children())
@@ -141,6 +144,40 @@ TEST_F(LevelEndTest, AFallIsTheDefaultReason) {
     PlayManager::instance->ObstacleHit();  // after the death: the fall stands
     PlayManager::instance->GameOver();
     EXPECT_EQ(TextOf(Panel()->failText), "It fell!");
+    EXPECT_EQ(TextOf(Panel()->failHint), "Hold the pose steady");
+}
+
+// The card scales with the screen, but glyphs are rasterised at their size on it: each reason's
+// title and hint must stay one line inside their box from the smallest phone to a tablet,
+// upright or turned.
+TEST_F(LevelEndTest, EveryFailReasonFitsOnOneLineAtEverySupportedSize) {
+    PlayLevel(13);
+    LevelEndPanel* panel = Panel();
+    ASSERT_TRUE(panel && panel->failHint);
+    struct Size {
+        int w, h;
+    };
+    for (Size size : {Size{360, 780},
+                      {540, 1170},
+                      {720, 1280},
+                      {1170, 2532},
+                      {768, 1024},
+                      {1170, 540},
+                      {1024, 768}}) {
+        Screen::SetSize(size.w, size.h);
+        for (FailReason reason : {FailReason::Fell, FailReason::HitBlock, FailReason::Water}) {
+            panel->ShowFail(reason);
+            panel->GetComponent<Canvas>()->RebuildLayout();
+            for (Text* t : {panel->failText.get(), panel->failHint.get()}) {
+                SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h) + " " + t->text);
+                const Text::Layout& layout = t->GetLayout();
+                EXPECT_EQ(layout.lineCount, 1);
+                EXPECT_LE(layout.size.x, t->GetComponent<RectTransform>()->rect().width + 0.5f);
+                EXPECT_EQ(layout.glyphs.size(), DecodeUtf8(t->text).size());
+            }
+        }
+    }
+    Screen::Reset();
 }
 
 TEST(FirstDragHintStrokeTest, RestsOnTheHandleGlidesAndRestsOnTheGoal) {
