@@ -4,7 +4,9 @@
 #include <functional>
 #include <vector>
 
+#include "ads/Countdown.h"
 #include "ads/ReviveCanvas.h"
+#include "flow/LevelEndPanel.h"
 #include "integration/FlowFixture.h"
 #include "level/TutorialTrigger.h"
 #include "platform/physics/Collider.h"
@@ -62,9 +64,9 @@ protected:
     }
 };
 
-// Level 13's middle lane is blocked at z 7, its line at z 18: an unsteered rider hits the block
-// and the line passes it about 4.4 s later, while the revive offer (5 s) is still up. Without
-// balancing the block kills all the same.
+// Level 13's middle lane is blocked at z 6, its line at z 21: an unsteered rider hits the block
+// and the line passes it about 6.4 s later, while the revive offer (held up for 9 s here) is
+// still up. Without balancing the block kills all the same.
 TEST_F(CourseDeathTest, ARiderKilledByABlockWinsNothingAtTheFinishLine) {
     struct Case {
         bool offered, balancing;
@@ -78,11 +80,14 @@ TEST_F(CourseDeathTest, ARiderKilledByABlockWinsNothingAtTheFinishLine) {
         PlayManager::balancing = c.balancing;
         Finish();
         ASSERT_GT(Ride([pm] { return pm->playerDied; }, 60 * 6), 0) << "never hit the block";
-        EXPECT_EQ(pm->failReason, "Hit by an obstacle!");
+        EXPECT_EQ(pm->failReason, FailReason::HitBlock);
         EXPECT_EQ(log->Contains("Show revive canvas"), c.offered);
         Ref<Transform> line = GameObject::FindWithTag("Finish")->transform();
         if (c.offered) {
-            RunUntil([line] { return line->position().z < -1.0f; }, 60 * 6);
+            Countdown* countdown = engine->FindObjectOfType<Countdown>();
+            ASSERT_TRUE(countdown);
+            countdown->time = 9.0f;
+            RunUntil([line] { return line->position().z < -1.0f; }, 60 * 8);
             EXPECT_LT(line->position().z, -1.0f) << "the line has gone past the rider";
             EXPECT_FALSE(PlayManager::gameOver) << "the offer is still up";
         } else {
@@ -94,7 +99,7 @@ TEST_F(CourseDeathTest, ARiderKilledByABlockWinsNothingAtTheFinishLine) {
         copy->OnTriggerEnter(line->gameObject()->GetComponent<Collider>());
         RunFrames(2);
         EXPECT_FALSE(pm->levelComplete);
-        if (c.offered) RunUntil([] { return PlayManager::gameOver; }, 60 * 3);
+        if (c.offered) RunUntil([] { return PlayManager::gameOver; }, 60 * 4);
         EXPECT_TRUE(PlayManager::gameOver) << "the offer ran out, or there was none";
         EXPECT_FALSE(pm->levelComplete);
         EXPECT_FALSE(log->ContainsSubstring("level 13 complete"));
@@ -113,7 +118,7 @@ TEST_F(CourseDeathTest, ARevivedRideIsTheCourseFromItsStartAndTheSameStraightLin
     Finish();
     const int firstRide = Ride([pm] { return pm->playerDied; }, 60 * 20);
     ASSERT_GT(firstRide, 0) << "never hit a block";
-    EXPECT_EQ(pm->failReason, "Hit by an obstacle!");
+    EXPECT_EQ(pm->failReason, FailReason::HitBlock);
     RunSeconds(2);  // the course rides on under the offer
     ReviveCanvas* offer = engine->FindObjectOfType<ReviveCanvas>();
     ASSERT_TRUE(offer);
@@ -140,9 +145,10 @@ TEST_F(CourseDeathTest, ARevivedRideIsTheCourseFromItsStartAndTheSameStraightLin
     EXPECT_NEAR(secondRide, firstRide, 15) << "not the same block at the same point of the ride";
 }
 
-// With a kick bought, level 13's block flies off; a fall afterwards and a revive: the block is
-// back on its course and deadly, the kick is there again, and the revived rider wins at the line.
-TEST_F(CourseDeathTest, ARevivePutsAKickedBlockBackAndTheRevivedRiderStillWinsAtTheLine) {
+// With a kick bought, level 13's first middle block flies off; a fall afterwards and a revive:
+// the block is back on its course and deadly, and the kick is there again for it; the second
+// middle block then ends the unsteered ride.
+TEST_F(CourseDeathTest, ARevivePutsAKickedBlockBackAndGivesTheKickBack) {
     settings().SetInt("Kick", 1);
     PlayManager* pm = Load(13, true);
     GameObject* block = GameObject::FindWithTag("Obstacle");
@@ -163,12 +169,15 @@ TEST_F(CourseDeathTest, ARevivePutsAKickedBlockBackAndTheRevivedRiderStillWinsAt
     EXPECT_TRUE(block->CompareTag("Obstacle"));
     EXPECT_EQ(block->transform()->parent(), course);
     EXPECT_TRUE(block->GetComponent<Rigidbody>()->isKinematic());
-    ASSERT_EQ(ObstaclesToFinish().size(), 1u);
-    EXPECT_NEAR(ObstaclesToFinish()[0], atStart.at(0), 1e-3f);
+    const std::vector<float> revived = ObstaclesToFinish();
+    ASSERT_EQ(revived.size(), atStart.size());
+    for (size_t i = 0; i < atStart.size(); ++i)
+        EXPECT_NEAR(revived[i], atStart[i], 1e-3f) << "obstacle " << i;
     Finish();
-    EXPECT_GT(Ride([pm] { return pm->levelComplete || PlayManager::gameOver; }, 60 * 12), 0);
+    EXPECT_GT(Ride([pm] { return pm->levelComplete || pm->playerDied; }, 60 * 12), 0);
     EXPECT_EQ(log->Count("kick: \"Block\" kicked off the course"), 2);
-    EXPECT_TRUE(pm->levelComplete) << "the revived rider did not win at the line";
+    EXPECT_FALSE(pm->levelComplete) << "one kick cleared the whole middle lane";
+    EXPECT_TRUE(pm->playerDied);
 }
 
 }  // namespace
