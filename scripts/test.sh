@@ -88,6 +88,29 @@ for level in 13 14 16 17 18 19 20 23 24 25 26 27 28 29 30; do
   echo "$sloppy" | grep -qx "level $level: lost reason=died" || {
     echo "the sloppy autoplay did not hit the obstacle on level $level"; exit 1; }
 done
+step "player-eye autoplay"
+# The courses steered from the screen alone (a reaction time late, a finger's speed) must all be
+# won at 9:16 and 9:19.5; the posing is the ordinary autoplay's, so only the courses are played.
+# The courses are the levels whose scene has a finish line.
+courses=$(python3 - "$root/assets" <<'EOF'
+import json, sys
+root = sys.argv[1]
+levels = [s for s in json.load(open(root + "/build.json"))["scenes"] if s.startswith("scenes/levels/")]
+print(" ".join(str(n) for n, scene in enumerate(levels, 1)
+               if any(o.get("tag") == "Finish" for o in json.load(open(root + "/" + scene))["objects"])))
+EOF
+)
+first=${courses%% *}; last=${courses##* }
+echo "courses $first-$last"
+for size in 540x960 540x1170; do
+  eye=$("$root/build/posegame" --headless --width "${size%x*}" --height "${size#*x}" --autoplay \
+    --player-eye --levels "$first-$last") || true
+  echo "$size: $(echo "$eye" | tr '\n' ';')"
+  for level in $courses; do
+    echo "$eye" | grep -q "^level $level: won" || {
+      echo "the player-eye autoplay did not win course $level at $size"; exit 1; }
+  done
+done
 step "tests"
 # Besides the test programs: the source checks' own tests and each benchmark once, briefly.
 run_suite "$root/build"

@@ -72,11 +72,43 @@ int PoseTool(Engine& engine, const CommandLine& cl) {
     return 0;
 }
 
-// --autoplay [--levels A-B] [--sloppy] plays the levels and ends the program.
+// --player-eye [--reaction S] [--finger-speed PX] [--eye-margins]: 2 with a message on a bad
+// value or an option without --player-eye.
+int ReadPlayerEye(const CommandLine& cl, AutoplaySetup::Request& request) {
+    const bool eye = cl.Has("--player-eye");
+    if (!eye) {
+        if (cl.Has("--reaction") || cl.Has("--finger-speed") || cl.Has("--eye-margins")) {
+            std::fprintf(stderr,
+                         "posegame: --reaction, --finger-speed and --eye-margins need "
+                         "--player-eye\n");
+            return 2;
+        }
+        return 0;
+    }
+    PlayerEye::Options options;
+    bool ok = true;
+    options.reaction = static_cast<float>(cl.GetDouble("--reaction", options.reaction, &ok));
+    if (!ok || options.reaction < 0.0f || options.reaction > 5.0f) {
+        std::fprintf(stderr, "posegame: --reaction takes seconds from 0 to 5\n");
+        return 2;
+    }
+    options.fingerSpeed =
+        static_cast<float>(cl.GetDouble("--finger-speed", options.fingerSpeed, &ok));
+    if (!ok || options.fingerSpeed <= 0.0f || options.fingerSpeed > 1e6f) {
+        std::fprintf(stderr, "posegame: --finger-speed takes px/s above 0 (up to 10^6)\n");
+        return 2;
+    }
+    request.playerEye = options;
+    request.margins = cl.Has("--eye-margins");
+    return 0;
+}
+
+// --autoplay [--levels A-B] [--sloppy] [--player-eye ...] plays the levels and ends the
+// program.
 int RunAutoplay(Engine& engine, const CommandLine& cl) {
     if (!cl.Has("--autoplay")) {
-        if (cl.Has("--sloppy") || cl.Has("--levels")) {
-            std::fprintf(stderr, "posegame: --levels and --sloppy need --autoplay\n");
+        if (cl.Has("--sloppy") || cl.Has("--levels") || cl.Has("--player-eye")) {
+            std::fprintf(stderr, "posegame: --levels, --sloppy and --player-eye need --autoplay\n");
             return 2;
         }
         return 0;
@@ -84,6 +116,7 @@ int RunAutoplay(Engine& engine, const CommandLine& cl) {
     AutoplaySetup::Request request;
     if (cl.Has("--levels")) request.levels = cl.Get("--levels");
     request.sloppy = cl.Has("--sloppy");
+    if (int status = ReadPlayerEye(cl, request); status != 0) return status;
     request.forceBalancing = !cl.Has("--cohort");
     request.afterFrame = &App::PresentFrame;
     // With --screenshot and --frames the picture is of the autoplay's frame N (the README's
@@ -132,6 +165,15 @@ void GameSetup::RegisterCommandLine() {
     CommandLine::DeclareOption("--pose-paste-targets", "NAME",
                                "pose tool: paste it as the handle goals of character NAME");
     CommandLine::DeclareOption("--pose-frame", "N", "pose tool: the frame it acts at (default 10)");
+    CommandLine::DeclareFlag("--player-eye",
+                             "with --autoplay: steer the courses from what the screen shows");
+    CommandLine::DeclareOption("--reaction", "S",
+                               "with --player-eye: seconds from a frame to the finger (0.25)");
+    CommandLine::DeclareOption("--finger-speed", "PX",
+                               "with --player-eye: the finger's top speed in px/s (3000)");
+    CommandLine::DeclareFlag("--eye-margins",
+                             "with --player-eye: a table of how much later each course could "
+                             "be steered");
     CommandLine::DeclareOption("--os", "android|ios",
                                "the phone system a desktop run stands in for (android)");
     App::AddSetupHook(StartLevel);

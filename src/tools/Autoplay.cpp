@@ -218,6 +218,7 @@ Autoplay::Result Autoplay::PlayLevel(int level) {
             LivePlay().FinishPose();
         }
         const size_t coinsBefore = FindObjectsOfType<Coin>().size();
+        result.course = InputController::instance != nullptr;
         AwaitVerdict();
         result.coins = static_cast<int>(coinsBefore - FindObjectsOfType<Coin>().size());
         PlayManager* pm = Play();
@@ -240,6 +241,7 @@ void Autoplay::AwaitVerdict() {
     steeredLane_ = 0.0f;
     fingerDown_ = false;
     ReadRiders();
+    if (options_.playerEye) eye_ = std::make_unique<PlayerEye>(*options_.playerEye);
     for (long i = 0;; ++i) {
         PlayManager* pm = Play();
         if (!pm || pm->levelComplete || pm->gameOver || pm->playerDied) break;
@@ -248,10 +250,18 @@ void Autoplay::AwaitVerdict() {
         bool steering = input && input->enabled();
         if (steering && PromptWaiting()) {
             // A prompt that slows the game goes at the next press, which is a middle-lane one.
+            // The eye's finger comes up a frame before it goes down again.
+            const bool wasDown = fingerDown_;
             if (fingerDown_) Pointer(static_cast<int>(PointerEvent::Kind::Up), finger_);
             fingerDown_ = false;
             steeredLane_ = 0.0f;
-            SlideTo(0.0f);
+            if (!eye_) {
+                SlideTo(0.0f);
+            } else if (!wasDown) {
+                SteerByEye();
+            }
+        } else if (steering && eye_) {
+            SteerByEye();
         } else if (steering && !options_.sloppy) {
             SteerTowardsBestLane();
         }
@@ -259,6 +269,32 @@ void Autoplay::AwaitVerdict() {
     }
     if (fingerDown_) Pointer(static_cast<int>(PointerEvent::Kind::Up), finger_);
     fingerDown_ = false;
+    eye_.reset();
+}
+
+// The finger goes down at the bottom middle and stays down; it moves where the eye, a frame
+// at a time, says.
+void Autoplay::SteerByEye() {
+    InputController* input = InputController::instance;
+    Camera* camera = Camera::main();
+    if (!camera) return;
+    const float y = 40.0f;
+    if (!fingerDown_) {
+        finger_ = Vec2(static_cast<float>(Screen::width()) * 0.5f, y);
+        eye_->Begin(finger_.x, input->halfScreenWidth * input->maxValue.x);
+        Pointer(static_cast<int>(PointerEvent::Kind::Down), finger_);
+        fingerDown_ = true;
+        return;
+    }
+    std::vector<GameObject*> riders;
+    for (const Ref<PlayerController>& ref : LivePlay().playerControllers) {
+        if (PlayerController* pc = ref.get()) riders.push_back(pc->gameObject());
+    }
+    const float x = eye_->Steer(PlayerEye::Look(*camera, riders, input->gameObject()));
+    if (x != finger_.x) {
+        finger_.x = x;
+        Pointer(static_cast<int>(PointerEvent::Kind::Move), finger_);
+    }
 }
 
 bool Autoplay::PromptWaiting() {

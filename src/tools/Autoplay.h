@@ -1,11 +1,14 @@
 #pragma once
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
+#include "tools/PlayerEye.h"
 
 namespace pg {
 
@@ -27,6 +30,9 @@ public:
         // Leaves the worst limb half-way to its goal: the standing foot of a one-leg pose,
         // otherwise the limb that starts farthest from its goal.
         bool sloppy = false;
+        // Steers the courses from what the screen shows (PlayerEye) instead of the course's
+        // layout; the posing stays the same.
+        std::optional<PlayerEye::Options> playerEye;
         // The finished poses must hold under physics, whatever cohort the install drew; a
         // cohort named on the command line keeps its own setting.
         bool forceBalancing = true;
@@ -48,6 +54,8 @@ public:
         float accuracy = 0.0f;
         // Coins the steering took on a course level.
         int coins = 0;
+        // The level was a course (its board took steering).
+        bool course = false;
         std::string reason;
         // How the run went where it left the player's path (shown on stderr).
         std::vector<std::string> notes;
@@ -66,6 +74,8 @@ public:
     // Plays one level from a fresh attempt. The build list must be loaded.
     Result PlayLevel(int level);
     long framesRun() const { return frames_; }
+    // The levels after this play with these (a margin search raises the reaction time).
+    Options& options() { return options_; }
 
 private:
     struct Goal {
@@ -103,6 +113,7 @@ private:
     void AwaitVerdict();
     void ReadRiders();
     void SteerTowardsBestLane();
+    void SteerByEye();
     static bool PromptWaiting();
     void SlideTo(float lane);
     std::string DeathReason() const;
@@ -121,6 +132,7 @@ private:
     float steeredLane_ = 0.0f;
     bool fingerDown_ = false;
     Vec2 finger_{0.0f};
+    std::unique_ptr<PlayerEye> eye_;
 };
 
 }  // namespace pg

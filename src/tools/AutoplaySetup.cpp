@@ -3,8 +3,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/render/Screen.h"
 #include "tools/Autoplay.h"
 
 namespace pg {
@@ -18,6 +21,37 @@ bool ParseNumber(const std::string& text, int& out) {
     }
     out = std::atoi(text.c_str());
     return out >= 1;
+}
+
+// How much later than the reaction time every decision could come and the course still be
+// won: each course is played again with the reaction raised a step at a time until it is lost.
+// A later decision starts every drag that much later, so this is the narrowest margin in time
+// over the course's rows.
+void PrintMargins(Autoplay& autoplay, const std::vector<std::pair<int, bool>>& courses) {
+    constexpr float kStep = 0.05f, kMost = 2.0f;
+    PlayerEye::Options eye = *autoplay.options().playerEye;
+    std::printf("player-eye margins: reaction %.2f s, finger %.0f px/s, %dx%d\n", eye.reaction,
+                eye.fingerSpeed, Screen::width(), Screen::height());
+    std::printf("level  result  margin\n");
+    for (const auto& [level, won] : courses) {
+        float margin = 0.0f;
+        if (won) {
+            for (float extra = kStep; extra <= kMost + 1e-3f; extra += kStep) {
+                autoplay.options().playerEye->reaction = eye.reaction + extra;
+                if (!autoplay.PlayLevel(level).won) break;
+                margin = extra;
+            }
+            autoplay.options().playerEye = eye;
+        }
+        if (!won) {
+            std::printf("%5d  lost    -\n", level);
+        } else if (margin >= kMost) {
+            std::printf("%5d  won     >= %.2f s\n", level, margin);
+        } else {
+            std::printf("%5d  won     %.2f s\n", level, margin);
+        }
+        std::fflush(stdout);
+    }
 }
 
 }  // namespace
@@ -60,12 +94,15 @@ int AutoplaySetup::Run(Engine& engine, const Request& request) {
 
     Autoplay::Options options;
     options.sloppy = request.sloppy;
+    options.playerEye = request.playerEye;
     options.forceBalancing = request.forceBalancing;
     options.afterFrame = request.afterFrame;
     Autoplay autoplay(engine, options);
     int lost = 0, missing = 0;
+    std::vector<std::pair<int, bool>> courses;
     for (int level = first; level <= last; ++level) {
         Autoplay::Result r = autoplay.PlayLevel(level);
+        if (r.course) courses.emplace_back(level, r.won);
         for (const auto& note : r.notes)
             std::fprintf(stderr, "posegame: level %d: %s\n", level, note.c_str());
         std::printf("%s\n", r.Line().c_str());
@@ -73,6 +110,7 @@ int AutoplaySetup::Run(Engine& engine, const Request& request) {
         lost += !r.won;
         missing += r.missing;
     }
+    if (request.playerEye && request.margins) PrintMargins(autoplay, courses);
     if (missing > 0) {
         std::fprintf(stderr, "posegame: %d of levels %d-%d are not in the build (it has %d)\n",
                      missing, first, last, built);

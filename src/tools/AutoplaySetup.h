@@ -3,17 +3,22 @@
 #include <optional>
 #include <string>
 
+#include "tools/PlayerEye.h"
+
 namespace pg {
 
 class Engine;
 
-// The autoplay as a run of the program: --autoplay [--levels A-B] [--sloppy]. It plays the
-// levels and prints one line per level.
+// The autoplay as a run of the program: --autoplay [--levels A-B] [--sloppy] [--player-eye
+// [--reaction S] [--finger-speed PX] [--eye-margins]]. It plays the levels and prints one line
+// per level; the margins add a table of how much later each course could be steered.
 class AutoplaySetup {
 public:
     struct Request {
         std::optional<std::string> levels;  // "A-B" or "N"; every level of the build without
         bool sloppy = false;
+        std::optional<PlayerEye::Options> playerEye;
+        bool margins = false;              // with playerEye
         bool forceBalancing = true;        // false when the run names its cohort
         std::function<void()> afterFrame;  // shows each frame in a window
     };
