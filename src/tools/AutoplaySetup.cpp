@@ -1,6 +1,7 @@
 #include "tools/AutoplaySetup.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -36,7 +37,9 @@ void PrintMargins(Autoplay& autoplay, const std::vector<std::pair<int, bool>>& c
     for (const auto& [level, won] : courses) {
         float margin = 0.0f;
         if (won) {
-            for (float extra = kStep; extra <= kMost + 1e-3f; extra += kStep) {
+            const int steps = static_cast<int>(std::lround(kMost / kStep));
+            for (int i = 1; i <= steps; ++i) {
+                const float extra = kStep * static_cast<float>(i);
                 autoplay.options().playerEye->reaction = eye.reaction + extra;
                 if (!autoplay.PlayLevel(level).won) break;
                 margin = extra;
@@ -45,7 +48,7 @@ void PrintMargins(Autoplay& autoplay, const std::vector<std::pair<int, bool>>& c
         }
         if (!won) {
             std::printf("%5d  lost    -\n", level);
-        } else if (margin >= kMost) {
+        } else if (margin >= kMost - 0.5f * kStep) {
             std::printf("%5d  won     >= %.2f s\n", level, margin);
         } else {
             std::printf("%5d  won     %.2f s\n", level, margin);

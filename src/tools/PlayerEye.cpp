@@ -312,7 +312,9 @@ void PlayerEye::Decide(const View& seen, const View& before) {
     const float span = learnt_ ? reach_ / std::abs(gain_) : 0.5f * seen.width;
     float best = aim_;
     Score bestScore = score(aim_);
-    for (float x = home_ - span; x <= home_ + span + 0.5f * kStep; x += kStep) {
+    const int steps = static_cast<int>(std::floor(2.0f * span / kStep + 0.5f));
+    for (int i = 0; i <= steps; ++i) {
+        const float x = home_ - span + kStep * static_cast<float>(i);
         if (Score sc = score(x); sc > bestScore) {
             best = x;
             bestScore = sc;
