@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "ads/AdManager.h"
@@ -21,8 +22,10 @@
 #include "platform/publisher/Tessaly.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderTexture.h"
+#include "platform/render/Screen.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "player/PlayerController.h"
@@ -124,6 +127,10 @@ void PlayManager::Update() {
         }
     }
 
+    if (pairGoalTop_ >= 0.0f && poseFrame && poseFrame->gameObject()->activeInHierarchy()) {
+        FitPairPoseFrame();
+        pairGoalTop_ = -1.0f;
+    }
     if (Input::GetPointerDown() && PoseCanChange()) PickHandle();
 }
 
@@ -427,6 +434,12 @@ Routine PlayManager::LoadLevel() {
     if (RectTransform* frame = poseFrame.get(); frame && playerControllers.size() > 1) {
         frame->anchorMin = frame->anchorMax = Vec2(0.5f, 1.0f);
         frame->anchoredPosition = pairPoseFramePosition;
+        if (Camera* cam = mainCamera.get()) {
+            for (const Vec3& p : CharacterPoints()) {
+                const Vec3 at = cam->WorldToScreenPoint(p);
+                if (at.z > 0.0f) pairGoalTop_ = std::max(pairGoalTop_, at.y);
+            }
+        }
     }
     TintPairHandles();
     CapturePoseImage();
@@ -437,6 +450,51 @@ Routine PlayManager::LoadLevel() {
         co_await EndOfFrame{};
     handlesReady = true;
     RevealHandles();
+}
+
+// A pair's picture hangs between the two, where their raised hands meet: it shrinks from the
+// top down until it ends above the target pose's highest head or hand, so the player sees
+// where those go.
+void PlayManager::FitPairPoseFrame() {
+    RectTransform* frame = poseFrame.get();
+    Canvas* canvas = frame ? frame->GetComponentInParent<Canvas>() : nullptr;
+    if (!canvas) return;
+    // Smaller than this the picture no longer reads; below kCaptionless its caption would be
+    // too small to read anyway, and goes to leave the picture the room.
+    constexpr float kSmallest = 0.5f, kCaptionless = 0.8f;
+    // Room for the handle ring a player drags there.
+    const float clearance = 0.035f * static_cast<float>(Screen::height());
+    // The frame's reach above and below its middle in its own units, and what hangs below it
+    // from its middle (the caption under the picture).
+    const float half = 0.5f * frame->sizeDelta.y;
+    float low = -half;
+    std::vector<GameObject*> hanging;
+    for (Transform* child : frame->transform()->children()) {
+        auto* r = child->gameObject()->GetComponent<RectTransform>();
+        if (!r || r->anchorMin != Vec2(0.5f) || r->anchorMax != Vec2(0.5f)) continue;
+        const float bottom = r->anchoredPosition.y - 0.5f * r->sizeDelta.y;
+        if (bottom >= -half) continue;
+        low = std::min(low, bottom);
+        hanging.push_back(child->gameObject());
+    }
+    canvas->rootCanvas()->RebuildLayout();
+    Transform* t = frame->transform();
+    const float perUnit = t->localScale().y * canvas->rootCanvas()->scaleFactor();
+    const Vec2 middle = frame->screenPosition();
+    const float top = middle.y + half * perUnit;
+    const float room = top - (pairGoalTop_ + clearance);
+    float k = room / ((half - low) * perUnit);
+    if (k >= 1.0f) return;
+    if (k < kCaptionless) {
+        for (GameObject* g : hanging)
+            g->SetActive(false);
+        k = room / (2.0f * half * perUnit);
+    }
+    k = std::clamp(k, kSmallest, 1.0f);
+    t->SetLocalScale(Vec3(t->localScale().x * k, t->localScale().y * k, t->localScale().z));
+    frame->SetScreenPosition(Vec2(middle.x, top - half * perUnit * k));
+    Log::Info("pose picture: a pair's, at " + std::to_string(std::lround(k * 100.0f)) +
+              " % so it ends above their hands");
 }
 
 void PlayManager::CapturePoseImage() {

@@ -145,6 +145,10 @@ private:
     bool CanShowSkipButton();
     // The characters' head, hip, hands and feet in world space.
     std::vector<Vec3> CharacterPoints() const;
+    void FitPairPoseFrame();
+    // The highest screen y of a pair's target pose, measured at load; the frame is fitted
+    // under it when it first shows (a hidden canvas has no layout to measure).
+    float pairGoalTop_ = -1.0f;
     void TintPairHandles();
     void CloseSkipOffer();
     void StartCourse();

@@ -1,7 +1,9 @@
 // The rides as a player steers them: by a finger, judged by where the rider shows on screen
 // through the game's own camera.
 #include <cmath>
+#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "control/InputController.h"
@@ -10,6 +12,8 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 #include "player/PlayerController.h"
 #include "progress/ScoreManager.h"
 
@@ -27,20 +31,10 @@ protected:
     }
     void Queue(Kind kind, Vec2 at) { engine->input().Queue({kind, at}); }
 
-    // Starts `level` at the given screen size and finishes its start pose (the posing is not
-    // what is tested here): the ride begins.
-    void StartRide(int level, int width, int height, bool boot = true) {
-        Screen::SetSize(width, height);
-        Input::SetPointerArea(width, height);
-        if (boot) Boot("");
-        StartSecondRun(level);
-        RunFrames(20);
-        GameController::instance->Play();
-        RunFrames(2);
-        PlayManager* pm = PlayManager::instance;
-        ASSERT_TRUE(pm);
-        // The riders take their target pose, pairs their places too: what a block meets
-        // depends on it.
+    // The characters take their target pose, a pair its places too (either side of the
+    // middle, as authored): what a block meets, or what the picture must leave clear,
+    // depends on it.
+    void PoseAsTarget(PlayManager* pm) {
         if (pm->playerControllers.size() == 2) {
             PlayerController* first = pm->playerControllers[0].get();
             PlayerController* second = first ? first->partner.get() : nullptr;
@@ -74,6 +68,22 @@ protected:
         RunFrames(10);
         for (const Ref<PlayerController>& ref : pm->playerControllers)
             EXPECT_LT(ref->MeasureInaccuracy(), 0.15f) << "the rider is not in its target pose";
+    }
+
+    // Starts `level` at the given screen size, puts its riders in their target pose (the posing
+    // is not what is tested here) and finishes: the ride begins.
+    void StartRide(int level, int width, int height, bool boot = true) {
+        Screen::SetSize(width, height);
+        Input::SetPointerArea(width, height);
+        if (boot) Boot("");
+        StartSecondRun(level);
+        RunFrames(20);
+        GameController::instance->Play();
+        RunFrames(2);
+        PlayManager* pm = PlayManager::instance;
+        ASSERT_TRUE(pm);
+        PoseAsTarget(pm);
+        if (HasFatalFailure()) return;
         ScoreManager::instance->finishButton = true;
         pm->FinishPose();
         ASSERT_NE(RunUntil([] { return InputController::instance->enabled(); }, 10), -1)
@@ -220,6 +230,66 @@ TEST_F(CourseSteeringTest, NoStartPoseEarnsFinishWithoutPosing) {
         RunFrames(10);
         EXPECT_FALSE(ScoreManager::instance->finishButton);
     }
+}
+
+}  // namespace
+}  // namespace pg::test
+
+namespace pg::test {
+namespace {
+
+// A pair's picture hangs between the two: at every portrait size it ends above the heads and
+// the raised hands of the pose it shows (read as the level loads, in that pose), so the player
+// sees where those go. It aims for a handle ring's room above them; on a 3:4 tablet at its
+// smallest it keeps at least the hand itself clear.
+TEST_F(CourseSteeringTest, APairsPictureEndsAboveTheHeadsAndHandsOfItsPose) {
+    int pairs = 0;
+    for (const auto& [width, height] : {std::pair{540, 960}, {540, 1170}, {768, 1024}}) {
+        for (int level = 1; level <= 30; ++level) {
+            Screen::SetSize(width, height);
+            Input::SetPointerArea(width, height);
+            Boot("");
+            StartSecondRun(level);
+            PlayManager* pm = PlayManager::instance;
+            ASSERT_TRUE(pm);
+            std::vector<std::pair<std::string, float>> goal;
+            pm->OnLevelLoad.AddCallback([&goal, pm] {
+                for (const Ref<PlayerController>& pc : pm->playerControllers) {
+                    for (Transform* part : {pc->headBone.get(), pc->handL.get(), pc->handR.get()}) {
+                        goal.emplace_back(part->name() + " of " + pc->name(),
+                                          Camera::main()->WorldToScreenPoint(part->position()).y);
+                    }
+                }
+            });
+            RunFrames(20);
+            GameController::instance->Play();
+            RunFrames(2);
+            if (pm->playerControllers.size() != 2) continue;
+            ++pairs;
+            SCOPED_TRACE("level " + std::to_string(level) + " at " + std::to_string(width) + "x" +
+                         std::to_string(height));
+            ASSERT_EQ(goal.size(), 6u) << "the pose was not read as the level loaded";
+            GameObject* frame = pm->poseFrame->gameObject();
+            ASSERT_TRUE(frame->activeInHierarchy());
+            frame->GetComponentInParent<Canvas>()->rootCanvas()->RebuildLayout();
+            float bottom = std::numeric_limits<float>::max();
+            std::vector<Transform*> open{frame->transform()};
+            while (!open.empty()) {
+                Transform* t = open.back();
+                open.pop_back();
+                if (!t->gameObject()->activeInHierarchy()) continue;
+                for (Transform* c : t->children())
+                    open.push_back(c);
+                Vec2 c[4];
+                t->gameObject()->GetComponent<RectTransform>()->GetWorldCorners(c);
+                bottom = std::min(bottom, c[0].y);
+            }
+            for (const auto& [what, y] : goal)
+                EXPECT_GT(bottom, y + 0.02f * static_cast<float>(height))
+                    << what << " at " << y << " px, the picture down to " << bottom;
+        }
+    }
+    EXPECT_GT(pairs, 0);
 }
 
 }  // namespace
