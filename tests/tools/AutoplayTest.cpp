@@ -21,6 +21,7 @@
 #include "platform/render/NullRenderBackend.h"
 #include "platform/render/RenderService.h"
 #include "platform/render/Screen.h"
+#include "platform/ui/UiEventSystem.h"
 #include "player/PlayerController.h"
 #include "support/TestPaths.h"
 #include "tools/Autoplay.h"
@@ -367,6 +368,47 @@ TEST_F(AutoplayTest, ASceneReloadDuringADragEndsTheAttemptCleanly) {
     Autoplay::Result next = autoplay.PlayLevel(1);
     EXPECT_TRUE(next.won) << next.Line();
     EXPECT_EQ(next.stars, 3) << next.Line();
+    Screen::Reset();
+}
+
+// On a 3:4 tablet the consent banner, unanswered, lifts the Finish button onto the feet. The
+// press that finishes must not also grab the foot beneath and drag it to the finger, which
+// threw every pose there (the courses' riders too) into a fall.
+TEST(AutoplayTablet, TheFinishPressOverTheFeetLeavesThePoseAlone) {
+    std::vector<std::string> errors;
+    ASSERT_TRUE(ProjectSettings::Load(pg::test::AssetsPath(), errors));
+    for (Vec2 size : {Vec2(768, 1024), Vec2(720, 960)}) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(size.x)) + "x" +
+                     std::to_string(static_cast<int>(size.y)));
+        Screen::SetSize(static_cast<int>(size.x), static_cast<int>(size.y));
+        EngineDesc desc;
+        desc.assetsRoot = pg::test::AssetsPath();
+        Engine engine(desc);
+        engine.AddService(std::make_unique<RenderService>(std::make_unique<NullRenderBackend>()));
+        ASSERT_EQ(PublisherSetup::Install(engine, PublisherSetup::Options{}), 0);
+        ASSERT_TRUE(engine.scenes().LoadBuildList());
+
+        int pressedFinish = 0, grabbed = 0;
+        Autoplay::Options options;
+        options.onFrame = [&](double) {
+            PlayManager* pm = PlayManager::instance;
+            UiEventSystem* events = UiEventSystem::Find();
+            if (!pm || !events || !pm->finishButton ||
+                events->pressedObject() != pm->finishButton.get())
+                return;
+            ++pressedFinish;
+            for (const Ref<PlayerController>& ref : pm->playerControllers) {
+                if (PlayerController* pc = ref.get()) grabbed += pc->selectedHandle >= 0;
+            }
+        };
+        Autoplay autoplay(engine, options);
+        for (int level : {1, 13}) {
+            Autoplay::Result r = autoplay.PlayLevel(level);
+            EXPECT_TRUE(r.won) << r.Line();
+        }
+        EXPECT_GT(pressedFinish, 0);
+        EXPECT_EQ(grabbed, 0) << "frames a handle was held under the pressed Finish button";
+    }
     Screen::Reset();
 }
 
