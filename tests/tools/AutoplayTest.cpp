@@ -21,6 +21,8 @@
 #include "platform/render/NullRenderBackend.h"
 #include "platform/render/RenderService.h"
 #include "platform/render/Screen.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/UiEventSystem.h"
 #include "player/PlayerController.h"
 #include "support/TestPaths.h"
@@ -388,14 +390,30 @@ TEST(AutoplayTablet, TheFinishPressOverTheFeetLeavesThePoseAlone) {
         ASSERT_EQ(PublisherSetup::Install(engine, PublisherSetup::Options{}), 0);
         ASSERT_TRUE(engine.scenes().LoadBuildList());
 
-        int pressedFinish = 0, grabbed = 0;
+        int pressedFinish = 0, grabbed = 0, handlesOverFinish = 0, handlesRefused = 0;
         Autoplay::Options options;
         options.onFrame = [&](double) {
             PlayManager* pm = PlayManager::instance;
             UiEventSystem* events = UiEventSystem::Find();
-            if (!pm || !events || !pm->finishButton ||
-                events->pressedObject() != pm->finishButton.get())
-                return;
+            GameObject* finish = pm ? pm->finishButton.get() : nullptr;
+            if (!events || !finish || !finish->activeInHierarchy()) return;
+            // The handles draw above the game canvas: a foot shown over Finish is still the
+            // foot's to press.
+            Vec2 c[4];
+            finish->GetComponent<RectTransform>()->GetWorldCorners(c);
+            for (const Ref<PlayerController>& ref : pm->playerControllers) {
+                PlayerController* pc = ref.get();
+                if (!pc) continue;
+                for (const PlayerController::Handle& h : pc->allHandles) {
+                    const Vec2 p = PlayerController::ButtonScreenPoint(h);
+                    if (!h.button || !h.button->gameObject()->activeInHierarchy() || p.x < c[0].x ||
+                        p.x > c[2].x || p.y < c[0].y || p.y > c[2].y)
+                        continue;
+                    ++handlesOverFinish;
+                    handlesRefused += pm->PressTakenAbove(p);
+                }
+            }
+            if (events->pressedObject() != finish) return;
             ++pressedFinish;
             for (const Ref<PlayerController>& ref : pm->playerControllers) {
                 if (PlayerController* pc = ref.get()) grabbed += pc->selectedHandle >= 0;
@@ -407,6 +425,8 @@ TEST(AutoplayTablet, TheFinishPressOverTheFeetLeavesThePoseAlone) {
             EXPECT_TRUE(r.won) << r.Line();
         }
         EXPECT_GT(pressedFinish, 0);
+        EXPECT_GT(handlesOverFinish, 0) << "the feet under Finish, the case this is about";
+        EXPECT_EQ(handlesRefused, 0);
         EXPECT_EQ(grabbed, 0) << "frames a handle was held under the pressed Finish button";
     }
     Screen::Reset();
