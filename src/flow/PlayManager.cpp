@@ -28,6 +28,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiEventSystem.h"
 #include "player/PlayerController.h"
 #include "progress/ProgressManager.h"
 #include "progress/ScoreManager.h"
@@ -150,6 +151,9 @@ bool PlayManager::CanShowSkipButton() {
 }
 
 void PlayManager::PickHandle() {
+    // A tap on Finish over a foot (a short, wide screen lifts it onto the feet) must not also
+    // drag that foot to the finger and topple the pose it finishes.
+    if (PressTakenAbove(Input::PointerPosition())) return;
     PlayerController* owner = nullptr;
     if (Button* chosen = NearestHandle(Input::PointerPosition(), &owner))
         owner->SelectHandle(chosen);
@@ -174,6 +178,23 @@ Button* PlayManager::NearestHandle(const Vec2& pointer, PlayerController** owner
         }
     }
     return chosen;
+}
+
+bool PlayManager::PressTakenAbove(const Vec2& pointer) const {
+    UiEventSystem* events = UiEventSystem::Find();
+    if (!events) return false;
+    bool blocked = false;
+    GameObject* hit = events->RaycastTarget(pointer, &blocked);
+    if (!blocked) return false;
+    if (!hit) return true;
+    for (const Ref<PlayerController>& ref : playerControllers) {
+        if (PlayerController* pc = ref.get()) {
+            for (const PlayerController::Handle& h : pc->allHandles) {
+                if (h.button && h.button->gameObject() == hit) return false;
+            }
+        }
+    }
+    return true;
 }
 
 void PlayManager::StartGame() {

@@ -64,6 +64,9 @@ public:
     // The handle button nearest the pointer (pixels), under 100 away, over every character;
     // ties keep the earlier one. Null when none is near enough.
     Button* NearestHandle(const Vec2& pointer, PlayerController** owner) const;
+    // True when a press there belongs to something drawn over the characters (a button, a
+    // panel, an advert) rather than to a handle.
+    bool PressTakenAbove(const Vec2& pointer) const;
 
     // Handles may be picked: the pose is not handed over to its copies and the attempt runs.
     bool PoseCanChange() const;

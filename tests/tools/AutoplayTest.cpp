@@ -21,6 +21,9 @@
 #include "platform/render/NullRenderBackend.h"
 #include "platform/render/RenderService.h"
 #include "platform/render/Screen.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiEventSystem.h"
 #include "player/PlayerController.h"
 #include "support/TestPaths.h"
 #include "tools/Autoplay.h"
@@ -367,6 +370,65 @@ TEST_F(AutoplayTest, ASceneReloadDuringADragEndsTheAttemptCleanly) {
     Autoplay::Result next = autoplay.PlayLevel(1);
     EXPECT_TRUE(next.won) << next.Line();
     EXPECT_EQ(next.stars, 3) << next.Line();
+    Screen::Reset();
+}
+
+// On a 3:4 tablet the consent banner, unanswered, lifts the Finish button onto the feet. The
+// press that finishes must not also grab the foot beneath and drag it to the finger, which
+// threw every pose there (the courses' riders too) into a fall.
+TEST(AutoplayTablet, TheFinishPressOverTheFeetLeavesThePoseAlone) {
+    std::vector<std::string> errors;
+    ASSERT_TRUE(ProjectSettings::Load(pg::test::AssetsPath(), errors));
+    for (Vec2 size : {Vec2(768, 1024), Vec2(720, 960)}) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(size.x)) + "x" +
+                     std::to_string(static_cast<int>(size.y)));
+        Screen::SetSize(static_cast<int>(size.x), static_cast<int>(size.y));
+        EngineDesc desc;
+        desc.assetsRoot = pg::test::AssetsPath();
+        Engine engine(desc);
+        engine.AddService(std::make_unique<RenderService>(std::make_unique<NullRenderBackend>()));
+        ASSERT_EQ(PublisherSetup::Install(engine, PublisherSetup::Options{}), 0);
+        ASSERT_TRUE(engine.scenes().LoadBuildList());
+
+        int pressedFinish = 0, grabbed = 0, handlesOverFinish = 0, handlesRefused = 0;
+        Autoplay::Options options;
+        options.onFrame = [&](double) {
+            PlayManager* pm = PlayManager::instance;
+            UiEventSystem* events = UiEventSystem::Find();
+            GameObject* finish = pm ? pm->finishButton.get() : nullptr;
+            if (!events || !finish || !finish->activeInHierarchy()) return;
+            // The handles draw above the game canvas: a foot shown over Finish is still the
+            // foot's to press.
+            Vec2 c[4];
+            finish->GetComponent<RectTransform>()->GetWorldCorners(c);
+            for (const Ref<PlayerController>& ref : pm->playerControllers) {
+                PlayerController* pc = ref.get();
+                if (!pc) continue;
+                for (const PlayerController::Handle& h : pc->allHandles) {
+                    const Vec2 p = PlayerController::ButtonScreenPoint(h);
+                    if (!h.button || !h.button->gameObject()->activeInHierarchy() || p.x < c[0].x ||
+                        p.x > c[2].x || p.y < c[0].y || p.y > c[2].y)
+                        continue;
+                    ++handlesOverFinish;
+                    handlesRefused += pm->PressTakenAbove(p);
+                }
+            }
+            if (events->pressedObject() != finish) return;
+            ++pressedFinish;
+            for (const Ref<PlayerController>& ref : pm->playerControllers) {
+                if (PlayerController* pc = ref.get()) grabbed += pc->selectedHandle >= 0;
+            }
+        };
+        Autoplay autoplay(engine, options);
+        for (int level : {1, 13}) {
+            Autoplay::Result r = autoplay.PlayLevel(level);
+            EXPECT_TRUE(r.won) << r.Line();
+        }
+        EXPECT_GT(pressedFinish, 0);
+        EXPECT_GT(handlesOverFinish, 0) << "the feet under Finish, the case this is about";
+        EXPECT_EQ(handlesRefused, 0);
+        EXPECT_EQ(grabbed, 0) << "frames a handle was held under the pressed Finish button";
+    }
     Screen::Reset();
 }
 
