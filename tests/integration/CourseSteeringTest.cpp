@@ -1,5 +1,6 @@
 // The rides as a player steers them: by a finger, judged by where the rider shows on screen
 // through the game's own camera.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -7,7 +8,9 @@
 #include <vector>
 
 #include "control/InputController.h"
+#include "control/TranslatePosition.h"
 #include "integration/FlowFixture.h"
+#include "level/Obstacle.h"
 #include "level/TutorialTrigger.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
@@ -290,6 +293,69 @@ TEST_F(CourseSteeringTest, APairsPictureEndsAboveTheHeadsAndHandsOfItsPose) {
         }
     }
     EXPECT_GT(pairs, 0);
+}
+
+}  // namespace
+}  // namespace pg::test
+
+namespace pg::test {
+namespace {
+
+// The ride's camera shows what is coming: with a row 3 m ahead of the rider, the foot of every
+// block of the next two rows is on screen and above the rider's head, on every course at 9:16,
+// 9:19.5 and 3:4. The course is placed row by row, not ridden.
+TEST_F(CourseSteeringTest, TheNextTwoRowsShowAboveTheRider) {
+    for (const auto& [width, height] : {std::pair{540, 960}, {540, 1170}, {768, 1024}}) {
+        for (int level = 13; level <= 30; ++level) {
+            SCOPED_TRACE("level " + std::to_string(level) + " at " + std::to_string(width) + "x" +
+                         std::to_string(height));
+            StartRide(level, width, height);
+            if (HasFatalFailure()) return;
+            Transform* course = GameObject::FindWithTag("Finish")->transform()->root();
+            course->gameObject()->GetComponent<TranslatePosition>()->SetEnabled(false);
+            RunSeconds(2.0);  // the camera settles on the ride
+            // Rows by their place along the course, as the course stands now; a swinging or
+            // bobbing piece by where it is anchored.
+            auto place = [](GameObject* block) {
+                Obstacle* moving = block->GetComponentInParent<Obstacle>();
+                return (moving ? moving->transform() : block->transform())->position();
+            };
+            std::vector<float> rows;
+            for (GameObject* block : GameObject::FindGameObjectsWithTag("Obstacle"))
+                rows.push_back(place(block).z - course->position().z);
+            std::sort(rows.begin(), rows.end());
+            rows.erase(std::unique(rows.begin(), rows.end(),
+                                   [](float a, float b) { return b - a < 0.5f; }),
+                       rows.end());
+            ASSERT_GE(rows.size(), 2u);
+            PlayerController* rider = PlayManager::instance->playerControllers.front().get();
+            const float start = course->position().z;
+            // The start as it stands, then each row in turn 3 m ahead.
+            for (int i = -1; i + 1 < static_cast<int>(rows.size()); ++i) {
+                const Vec3 at = course->position();
+                course->SetPosition(Vec3(at.x, at.y, i < 0 ? start : 3.0f - rows[i]));
+                RunFrames(1);
+                PlayerController* body = rider->myDummy ? rider->myDummy.get() : rider;
+                const float head = Camera::main()->WorldToScreenPoint(body->headBone->position()).y;
+                for (GameObject* block : GameObject::FindGameObjectsWithTag("Obstacle")) {
+                    const Vec3 p = place(block);
+                    const float along = p.z - course->position().z;
+                    bool next = false;
+                    for (int j = i + 1; j <= i + 2 && j < static_cast<int>(rows.size()); ++j)
+                        next = next || std::abs(along - rows[j]) < 0.5f;
+                    if (!next) continue;
+                    const Vec3 foot = Camera::main()->WorldToScreenPoint(Vec3(p.x, 0.0f, p.z));
+                    EXPECT_TRUE(foot.x > 0.0f && foot.x < static_cast<float>(width) &&
+                                foot.y < static_cast<float>(height) && foot.y > head)
+                        << "a block " << along << " m along the course"
+                        << (i < 0 ? std::string(" at the start")
+                                  : ", the row at " + std::to_string(rows[i]) + " m 3 m ahead")
+                        << ": its foot at (" << foot.x << ", " << foot.y
+                        << "), the rider's head at " << head;
+                }
+            }
+        }
+    }
 }
 
 }  // namespace
