@@ -91,9 +91,8 @@ done
 step "player-eye autoplay"
 # The courses steered from the screen alone (a reaction time late, a finger's speed), at 9:16 and
 # 9:19.5; the posing is the ordinary autoplay's, so only the courses are played. The courses are
-# the levels whose scene has a finish line. For now this reports and does not judge: since the
-# rows came closer together (5-6 m) the player-eye loses some courses, and the swinging and
-# bobbing pieces still start at random phases, so a close course can go either way.
+# the levels whose scene has a finish line. Every one must be won at both sizes, whatever start
+# phase the swinging and bobbing pieces drew.
 courses=$(python3 - "$root/assets" <<'EOF'
 import json, sys
 root = sys.argv[1]
@@ -107,8 +106,11 @@ echo "courses $first-$last"
 for size in 540x960 540x1170; do
   eye=$("$root/build/posegame" --headless --width "${size%x*}" --height "${size#*x}" --autoplay \
     --player-eye --levels "$first-$last") || true
-  echo "$size: $(echo "$eye" | grep -c ": won") of $(echo "$courses" | wc -w) courses won"
   echo "$eye"
+  for level in $courses; do
+    echo "$eye" | grep -q "^level $level: won" || {
+      echo "the player-eye autoplay did not win course $level at $size"; exit 1; }
+  done
 done
 step "tests"
 # Besides the test programs: the source checks' own tests and each benchmark once, briefly.

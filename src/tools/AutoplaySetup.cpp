@@ -27,9 +27,11 @@ bool ParseNumber(const std::string& text, int& out) {
 // How much later than the reaction time every decision could come and the course still be
 // won: each course is played again with the reaction raised a step at a time until it is lost.
 // A later decision starts every drag that much later, so this is the narrowest margin in time
-// over the course's rows.
+// over the course's rows. The swinging and bobbing pieces start at random phases, so a step
+// counts only if every one of a few rides at it is won.
 void PrintMargins(Autoplay& autoplay, const std::vector<std::pair<int, bool>>& courses) {
     constexpr float kStep = 0.05f, kMost = 2.0f;
+    constexpr int kRides = 3;
     PlayerEye::Options eye = *autoplay.options().playerEye;
     std::printf("player-eye margins: reaction %.2f s, finger %.0f px/s, %dx%d\n", eye.reaction,
                 eye.fingerSpeed, Screen::width(), Screen::height());
@@ -41,7 +43,10 @@ void PrintMargins(Autoplay& autoplay, const std::vector<std::pair<int, bool>>& c
             for (int i = 1; i <= steps; ++i) {
                 const float extra = kStep * static_cast<float>(i);
                 autoplay.options().playerEye->reaction = eye.reaction + extra;
-                if (!autoplay.PlayLevel(level).won) break;
+                bool every = true;
+                for (int ride = 0; ride < kRides && every; ++ride)
+                    every = autoplay.PlayLevel(level).won;
+                if (!every) break;
                 margin = extra;
             }
             autoplay.options().playerEye = eye;

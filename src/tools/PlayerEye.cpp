@@ -310,8 +310,10 @@ void PlayerEye::Decide(const View& seen, const View& before) {
     };
     // Until the board has been seen to settle after a drag, its range is anywhere on screen.
     const float span = learnt_ ? reach_ / std::abs(gain_) : 0.5f * seen.width;
-    float best = aim_;
-    Score bestScore = score(aim_);
+    // An aim chosen before the board's range was known may lie beyond it, where nothing is in
+    // the way only because the board cannot get there.
+    float best = std::clamp(aim_, home_ - span, home_ + span);
+    Score bestScore = score(best);
     const int steps = static_cast<int>(std::floor(2.0f * span / kStep + 0.5f));
     for (int i = 0; i <= steps; ++i) {
         const float x = home_ - span + kStep * static_cast<float>(i);
