@@ -64,11 +64,17 @@ void GameController::Awake() {
 }
 
 void GameController::ShowStorageNotice() {
-    const std::string& notice = Engine::instance->settings().notice();
+    StoredSettings& settings = Engine::instance->settings();
+    shownNoticeRevision_ = settings.noticeRevision();
+    const std::string& notice = settings.notice();
     GameObject* go = storageNotice.get();
-    if (notice.empty() || !go) return;
-    if (Text* t = go->GetComponent<Text>()) t->text = notice;
-    go->SetActive(true);
+    if (!go) return;
+    if (Text* t = go->GetComponent<Text>(); t && !notice.empty()) t->text = notice;
+    if (go->activeSelf() != !notice.empty()) go->SetActive(!notice.empty());
+}
+
+void GameController::Update() {
+    if (Engine::instance->settings().noticeRevision() != shownNoticeRevision_) ShowStorageNotice();
 }
 
 void GameController::OnDestroy() {

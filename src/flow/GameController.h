@@ -23,6 +23,7 @@ public:
     void Awake() override;
     void OnDestroy() override;
     void Start() override;
+    void Update() override;
     void OnApplicationPause(bool paused) override;
 
     void Play();
@@ -52,7 +53,8 @@ public:
     Ref<GameObject> gameCanvas;
     Ref<GameObject> startCanvas;
     Ref<GameObject> settingsCanvas;
-    // Shown on the start screen, with the store's notice, when progress is not being saved.
+    // Shown on the start screen, with the store's notice, while progress is not being saved
+    // (from the start, or since a write the store did not take); gone once it is again.
     Ref<GameObject> storageNotice;
     // The start screen's "Level N": a player sees where a tap will take them.
     Ref<Text> levelText;
@@ -69,6 +71,7 @@ public:
 
 private:
     void ShowStorageNotice();
+    int shownNoticeRevision_ = -1;
     void Click(VibrationType type = VibrationType::Selection);
     void RestartDefault() { Restart(); }
     void SkipLevelComplete();

@@ -158,7 +158,7 @@ TEST_F(KillHarnessTest, AStoreThatCannotBeSavedSaysSoOnTheStartScreen) {
     EXPECT_TRUE(notice->activeInHierarchy());
     EXPECT_EQ(notice->GetComponent<Text>()->text, settings().notice());
     EXPECT_NE(settings().notice(), "");
-    EXPECT_TRUE(log->ContainsSubstring("nothing this run changes will be saved"));
+    EXPECT_TRUE(log->ContainsSubstring("written to it once it can be"));
 
     engine.reset();
     BootLocal(dir.path);

@@ -174,6 +174,8 @@ void Engine::Frame(float realSeconds) {
     routines_.ResumeEndOfFrame();
     for (auto& s : services_)
         s->EndFrame();
+    // Writes a busy or full store did not take go in once it takes them.
+    if (settings_) settings_->Retry();
     timed("end of frame");
     ProcessDestroyQueue();
     timed("destroy");

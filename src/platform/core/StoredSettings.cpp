@@ -134,8 +134,8 @@ void StoredSettings::Write(const std::string& key, Kind kind, const void* value)
         const auto* s = static_cast<const std::string*>(value);
         sqlite3_bind_text(upsert_, 3, s->c_str(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
     }
-    if (sqlite3_step(upsert_) != SQLITE_DONE) Report("writing \"" + key + "\"");
-    sqlite3_reset(upsert_);
+    std::string reason;
+    if (!database_.Step(upsert_, reason)) Report("writing \"" + key + "\"");
 }
 
 void StoredSettings::SetInt(const std::string& key, int value) {
@@ -161,14 +161,14 @@ void StoredSettings::DeleteKey(const std::string& key) {
     sqlite3_stmt* stmt = nullptr;
     if (!db_ || !Prepare(&stmt, "DELETE FROM settings WHERE key = ?1")) return Report("deleting");
     sqlite3_bind_text(stmt, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    if (sqlite3_step(stmt) != SQLITE_DONE) Report("deleting \"" + key + "\"");
+    std::string reason;
+    if (!database_.Step(stmt, reason)) Report("deleting \"" + key + "\"");
     sqlite3_finalize(stmt);
 }
 
 void StoredSettings::DeleteAll() {
     std::string reason;
-    if (!db_ || !DurableDatabase::Exec(db_, "DELETE FROM settings", reason))
-        Report("deleting every key");
+    if (!db_ || !database_.Run("DELETE FROM settings", reason)) Report("deleting every key");
 }
 
 }  // namespace pg

@@ -11,9 +11,10 @@ namespace pg {
 // folder. Every write is durable when the call returns (WAL, synchronous=FULL), unless a Batch
 // is open: then the batch's writes commit together when it closes. An absent key reads 0, 0.0
 // or ""; so does a key stored as another kind, or a value that is corrupt (that one is
-// logged). A store that cannot be opened or fails its check is moved aside, with its -wal and
-// -shm files, and a fresh one is used; one that cannot be moved aside is read into memory and
-// notice() says so. The game never stops over it.
+// logged). A corrupt store is moved aside, with its -wal and -shm files, and a fresh one is
+// used; one that is busy, on a full disk or cannot be written is played from memory and its
+// writes kept there until it takes them (DurableDatabase), and notice() says so meanwhile. The
+// game never stops over it.
 class StoredSettings {
 public:
     // Every write from construction to destruction (or Commit) is one commit: a process killed
@@ -56,6 +57,11 @@ public:
     const std::string& movedAsideTo() const { return database_.movedAsideTo(); }
     // Empty while writes are saved to the data folder; else a line for the player saying not.
     const std::string& notice() const { return database_.notice(); }
+    int noticeRevision() const { return database_.noticeRevision(); }
+    // Writes kept in memory go to the file when it takes them again; cheap to call each frame.
+    void Retry() { database_.Retry(); }
+    // For data that writes on connection() and must be kept with the settings when held back.
+    DurableDatabase& database() { return database_; }
     // The open connection, for data that must commit in one Batch with settings (analytics).
     sqlite3* connection() const { return db_; }
 

@@ -78,12 +78,14 @@ bool AnalyticsStore::CreateTable() {
     if (!db) return false;
     std::string reason;
     sqlite3_stmt* insert = nullptr;
-    bool ok = DurableDatabase::Exec(db,
-                                    "CREATE TABLE IF NOT EXISTS events ("
-                                    "id INTEGER PRIMARY KEY, time TEXT NOT NULL, event TEXT NOT "
-                                    "NULL, level TEXT NOT NULL, completed INTEGER, score REAL, "
-                                    "properties TEXT NOT NULL DEFAULT '{}')",
-                                    reason);
+    // Through the store, so that a file taken up again later gets the table too.
+    bool ok = settings_.database().Run(
+        "CREATE TABLE IF NOT EXISTS events ("
+        "id INTEGER PRIMARY KEY, time TEXT NOT NULL, event TEXT NOT "
+        "NULL, level TEXT NOT NULL, completed INTEGER, score REAL, "
+        "properties TEXT NOT NULL DEFAULT '{}')",
+        reason);
+    db = settings_.connection();
     // A table of that name but another shape takes no rows; the settings beside it are fine.
     if (ok && sqlite3_prepare_v2(db, kInsert, -1, &insert, nullptr) != SQLITE_OK) {
         reason = sqlite3_errmsg(db);
@@ -148,6 +150,7 @@ void AnalyticsStore::Insert(const char* event, const std::string& level,
 bool AnalyticsStore::InsertRow(const Row& row) {
     sqlite3* db = settings_.connection();
     sqlite3_stmt* insert = nullptr;
+    std::string reason;
     bool ok = db && sqlite3_prepare_v2(db, kInsert, -1, &insert, nullptr) == SQLITE_OK;
     if (ok) {
         auto text = [insert](int column, const std::string& value) {
@@ -160,12 +163,13 @@ bool AnalyticsStore::InsertRow(const Row& row) {
         if (row.completed) sqlite3_bind_int(insert, 4, *row.completed ? 1 : 0);
         if (row.score) sqlite3_bind_double(insert, 5, *row.score);
         text(6, row.properties);
-        ok = sqlite3_step(insert) == SQLITE_DONE;
+        ok = settings_.database().Step(insert, reason);
+    } else {
+        reason = db ? sqlite3_errmsg(db) : "not open";
     }
-    if (!ok) {
+    if (!ok)
         Log::Error("analytics: could not record " + row.event + " of level " + row.level + ": " +
-                   (db ? sqlite3_errmsg(db) : "not open"));
-    }
+                   reason);
     sqlite3_finalize(insert);
     return ok;
 }

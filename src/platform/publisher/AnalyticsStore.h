@@ -14,8 +14,9 @@ class StoredSettings;
 // The local analytics: one row per game started or finished in the table "events" of the
 // stored settings' own file, on its connection. A row written inside a StoredSettings::Batch
 // commits with the batch (a win's row and its raised level are one commit), any other row is
-// durable when the call returns. The file is checked, moved aside or kept in memory with the
-// settings; a failed write is logged and dropped. The game never stops over analytics.
+// durable when the call returns. The file is checked, moved aside or held in memory with the
+// settings, and its rows kept with theirs until the file takes them; a row that fails for
+// itself is logged and dropped. The game never stops over analytics.
 class AnalyticsStore {
 public:
     // The file earlier builds kept the events in; its rows are copied in once and it is left.

@@ -209,8 +209,8 @@ TEST_F(StoredSettingsTest, AFolderThatCannotBeWrittenKeepsTheStoredProgressReada
         EXPECT_TRUE(s.movedAsideTo().empty());
         EXPECT_NE(s.notice(), "");
         EXPECT_FALSE(log->ContainsSubstring("starting afresh"));
-        EXPECT_TRUE(log->ContainsSubstring("could not be moved aside"));
-        EXPECT_TRUE(log->ContainsSubstring("nothing this run changes will be saved"));
+        EXPECT_FALSE(log->ContainsSubstring("moved aside")) << "it is not broken";
+        EXPECT_TRUE(log->ContainsSubstring("written to it once it can be"));
         s.SetInt("Level", 7);
         EXPECT_EQ(s.GetInt("Level"), 7);
     }
