@@ -166,5 +166,51 @@ TEST_F(KillHarnessTest, AStoreThatCannotBeSavedSaysSoOnTheStartScreen) {
     EXPECT_EQ(GameObject::Find("Storage Notice"), nullptr) << "saved again: no notice";
 }
 
+TEST_F(KillHarnessTest, AWriteTheStoreDoesNotTakeIsShownAndGoesInOnceItCan) {
+    TempDir dir;
+    BootLocal(dir.path);
+    StartApp();
+    RunFrames(2);
+    ASSERT_EQ(GameObject::Find("Storage Notice"), nullptr);
+    // Another process takes the store's write lock, as a second instance does.
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t locker = fork();
+    if (locker == 0) {
+        sqlite3* db = nullptr;
+        sqlite3_open((dir.path + "/settings.db").c_str(), &db);
+        char ok = sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (write(ready[1], &ok, 1) != 1) _exit(1);
+        pause();
+        _exit(0);
+    }
+    char ok = 0;
+    ASSERT_EQ(read(ready[0], &ok, 1), 1);
+    ASSERT_TRUE(ok);
+    settings().SetInt("Coins", 321);
+    RunFrames(2);
+    GameObject* notice = GameObject::Find("Storage Notice");
+    ASSERT_TRUE(notice) << "the player sees that it is not saved";
+    EXPECT_EQ(notice->GetComponent<Text>()->text, settings().notice());
+    kill(locker, SIGKILL);
+    waitpid(locker, nullptr, 0);
+    close(ready[0]);
+    close(ready[1]);
+    // Retried from the frame once a second, with no further write needed.
+    for (int i = 0; i < 30 && notice->activeSelf(); ++i) {
+        usleep(100 * 1000);
+        RunFrames(1);
+    }
+    EXPECT_EQ(GameObject::Find("Storage Notice"), nullptr);
+    sqlite3* db = nullptr;
+    sqlite3_open_v2((dir.path + "/settings.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, "SELECT value FROM settings WHERE key = 'Coins'", -1, &stmt, nullptr);
+    EXPECT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(stmt, 0), 321) << "in the file, not only in memory";
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+}
+
 }  // namespace
 }  // namespace pg::test
