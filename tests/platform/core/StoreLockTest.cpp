@@ -114,8 +114,9 @@ TEST_F(StoreLockTest, AWriteUnderAnotherProcesssLockTakesAFewMillisecondsAndIsSa
     {
         Locker locker(file(), Locker::kWrites, 0);
         ASSERT_TRUE(locker.locked());
-        const int count =
-            std::getenv("PG_LOCK_FRAMES") ? std::atoi(std::getenv("PG_LOCK_FRAMES")) : 200;
+        // PG_LOCK_FRAMES: fewer frames, to time a build whose writes wait on the lock.
+        const char* frameCount = std::getenv("PG_LOCK_FRAMES");
+        const int count = frameCount ? std::atoi(frameCount) : 200;
         for (int i = 0; i < count; ++i) {
             auto start = Clock::now();
             {
