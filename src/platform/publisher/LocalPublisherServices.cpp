@@ -69,7 +69,8 @@ std::string LocalPublisherServices::CohortList() {
 
 std::optional<std::string> LocalPublisherServices::ResolveCohort(StoredSettings& settings,
                                                                  std::mt19937& rng) {
-    if (settings.GetInt(kCohortDrawnKey) == 1) {
+    // Any value under the mark is the mark, whatever it was stored as.
+    if (settings.HasKey(kCohortDrawnKey)) {
         std::string stored = settings.GetString(kCohortKey);
         if (stored.empty()) return std::nullopt;
         for (const char* name : kCohorts) {
