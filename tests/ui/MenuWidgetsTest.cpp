@@ -141,13 +141,15 @@ TEST_F(MenuWidgetsTest, StoredSettingTextWritesOnceAndLeaves) {
     engine->settings().SetInt("Coins", 42);
     engine->settings().SetFloat("Speed", 2.5f);
     engine->settings().SetString("Name", "小明");
+    engine->settings().SetString("Huge", std::string(1 << 20, 'x'));
     struct Case {
         const char* key;
         Type type;
         const char* shown;
-    } cases[] = {{"Coins", Type::Int, "42"},     {"Speed", Type::Float, "2.5"},
-                 {"Name", Type::String, "小明"}, {"Absent", Type::Int, "0"},
-                 {"Absent", Type::Float, "0"},   {"Absent", Type::String, ""}};
+    } cases[] = {{"Coins", Type::Int, "42"},        {"Speed", Type::Float, "2.5"},
+                 {"Name", Type::String, "小明"},    {"Absent", Type::Int, "0"},
+                 {"Absent", Type::Float, "0"},      {"Absent", Type::String, ""},
+                 {"Huge", Type::String, "authored"}};
     std::vector<Text*> labels;
     for (const Case& c : cases) {
         GameObject* go = Make(c.key);
