@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/core/Log.h"
+#include "platform/core/ReadContext.h"
 #include "platform/core/StoredSettings.h"
 #include "platform/core/Time.h"
 #include "platform/publisher/ScreenAdPresenter.h"
@@ -76,7 +77,8 @@ std::optional<std::string> LocalPublisherServices::ResolveCohort(StoredSettings&
         for (const char* name : kCohorts) {
             if (stored == name) return stored;
         }
-        Log::Error("publisher services: the stored cohort \"" + stored +
+        // Quoted in part: the stored text may be any length.
+        Log::Error("publisher services: the stored cohort \"" + ReadContext::Excerpt(stored) +
                    "\" is not a cohort; drawing a new one");
     }
     int pick = std::uniform_int_distribution<int>(0, 3)(rng);
