@@ -6,6 +6,7 @@
 #include "flow/PlayManager.h"
 #include "flow/SDKManager.h"
 #include "flow/SettingKeys.h"
+#include "flow/StoredFlags.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Application.h"
 #include "platform/core/Reflector.h"
@@ -193,7 +194,7 @@ void GameController::ToggleSettings(Button* button) {
     }
     StoredSettings& settings = Engine::instance->settings();
     const std::string& key = button->gameObject()->name();
-    int value = settings.GetInt(key) == 0 ? 1 : 0;
+    int value = StoredFlags::SwitchOn(settings, key) ? 0 : 1;
     settings.SetInt(key, value);
     if (key == SettingKeys::kSound) {
         soundOn = value == 1;

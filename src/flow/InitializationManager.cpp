@@ -8,6 +8,7 @@
 #include "flow/GameController.h"
 #include "flow/PlayManager.h"
 #include "flow/SettingKeys.h"
+#include "flow/StoredFlags.h"
 #include "platform/core/Application.h"
 #include "platform/core/Reflector.h"
 #include "platform/haptics/Haptics.h"
@@ -25,7 +26,7 @@ void InitializationManager::Reflect(Reflector<InitializationManager>& r) {
 void InitializationManager::Start() {
     StoredSettings& settings = Engine::instance->settings();
     Log::Info("*** start (initialization manager)");
-    if (settings.GetInt(SettingKeys::kFirstTime) == 0) {
+    if (!StoredFlags::MarkerSet(settings, SettingKeys::kFirstTime)) {
         FirstTimeSetup();
     } else if (AdManager* ads = AdManager::instance) {
         // The very first run goes without adverts: the component stays as the scene left it.
@@ -34,9 +35,10 @@ void InitializationManager::Start() {
     Log::Info("*** Initialize");
     InitializeABTest();
 
-    if (settings.GetInt(SettingKeys::kSound) == 1) GameController::soundOn = true;
-    if (settings.GetInt(SettingKeys::kVibrate) == 1) GameController::vibrateOn = true;
-    if (settings.GetInt(SettingKeys::kAllowVibration) == 1) GameController::allowVibration = true;
+    if (StoredFlags::SwitchOn(settings, SettingKeys::kSound)) GameController::soundOn = true;
+    if (StoredFlags::SwitchOn(settings, SettingKeys::kVibrate)) GameController::vibrateOn = true;
+    if (StoredFlags::SwitchOn(settings, SettingKeys::kAllowVibration))
+        GameController::allowVibration = true;
 
     for (const Ref<GameObject>& o : persistentObjects) {
         if (GameObject* go = o.get()) Object::DontDestroyOnLoad(go);
@@ -44,7 +46,7 @@ void InitializationManager::Start() {
     if (VibrationManager* v = VibrationManager::instance) v->Initialize();
     if (SoundManager* s = SoundManager::instance) s->Initialize();
 
-    if (settings.GetInt(SettingKeys::kTestApp) == 1 && testManagerTemplate)
+    if (StoredFlags::MarkerSet(settings, SettingKeys::kTestApp) && testManagerTemplate)
         Object::Instantiate(testManagerTemplate.get());
 
     if (startLevel > 0) {

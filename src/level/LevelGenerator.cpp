@@ -1,10 +1,10 @@
 #include "level/LevelGenerator.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "flow/GameController.h"
 #include "flow/SettingKeys.h"
-#include "level/LevelLayout.h"
 #include "platform/core/Reflector.h"
 #include "progress/ScoreManager.h"
 
@@ -23,11 +23,12 @@ void LevelGenerator::Reflect(Reflector<LevelGenerator>& r) {
 void LevelGenerator::Start() {
     StoredSettings& settings = Engine::instance->settings();
     if (GameController::instance && GameController::instance->doNotInitialize)
-        ScoreManager::level = settings.GetInt(SettingKeys::kGeneratedLevel);
+        ScoreManager::level =
+            settings.GetInt(SettingKeys::kGeneratedLevel, 1, SettingKeys::kMaxLevel);
     const int level = ScoreManager::level;
     if (forceGenerate) {
         Log::Error("Force Generate is on, it should be off before building");
-    } else if (StoredLayoutUsable(level) && LoadStoredLayout()) {
+    } else if (StoredLayoutUsable(level) && LoadStoredLayout(level)) {
         return;
     }
     Generate(level);
@@ -41,29 +42,45 @@ bool LevelGenerator::StoredLayoutUsable(int level) {
            settings.GetFloat(SettingKeys::kLevelGroundLength) > 1.0f;
 }
 
-bool LevelGenerator::LoadStoredLayout() {
+bool LevelGenerator::LoadStoredLayout(int level) {
     StoredSettings& settings = Engine::instance->settings();
-    std::string problem;
-    auto entries = LevelLayout::Parse(settings.GetString(SettingKeys::kLevelObstacles),
-                                      settings.GetString(SettingKeys::kLevelPositions),
-                                      static_cast<int>(obstacleTemplates.size()), problem);
-    // Another build's templates, or a damaged store: a fresh course beats a wrong one.
-    if (!entries) {
-        Log::Warning("LevelGenerator on '" + name() + "': stored layout discarded, " + problem +
-                     "; generating a new one");
-        return false;
-    }
-    float length = settings.GetFloat(SettingKeys::kLevelGroundLength);
-    if (!std::isfinite(length)) {
-        Log::Warning("LevelGenerator on '" + name() + "': stored layout discarded, \"" +
-                     std::string(SettingKeys::kLevelGroundLength) +
-                     "\" is not finite; generating a new one");
+    const std::string discarded = "LevelGenerator on '" + name() + "': stored layout discarded, ";
+    const float length = settings.GetFloat(SettingKeys::kLevelGroundLength);
+    if (!(length >= kMinGroundLength && length <= kGeneratedGroundLength)) {
+        Log::Warning(discarded + "\"" + std::string(SettingKeys::kLevelGroundLength) + "\" " +
+                     LevelLayout::FormatFloat(length) + " is outside " +
+                     LevelLayout::FormatFloat(kMinGroundLength) + " to " +
+                     LevelLayout::FormatFloat(kGeneratedGroundLength) + "; generating a new one");
         return false;
     }
     SetGroundLength(length);
+    std::string problem;
+    auto entries = LevelLayout::Parse(settings.GetString(SettingKeys::kLevelObstacles),
+                                      settings.GetString(SettingKeys::kLevelPositions),
+                                      static_cast<int>(obstacleTemplates.size()),
+                                      CourseBounds(level), problem);
+    // Another build's templates or course, or a damaged store: a fresh course beats a wrong one.
+    if (!entries) {
+        Log::Warning(discarded + problem + "; generating a new one");
+        return false;
+    }
     for (const auto& e : *entries)
         Place(e.templateIndex, e.z);
     return true;
+}
+
+float LevelGenerator::CloserBy(int level) {
+    return std::clamp(static_cast<float>(level) / 7.5f, 0.0f, 20.0f);
+}
+
+LevelLayout::Bounds LevelGenerator::CourseBounds(int level) const {
+    LevelLayout::Bounds b;
+    b.firstZ = kFirstZ;
+    b.endZ = EndZ() - kEndMargin;
+    // The draws' own sums round: a stored gap may fall short of the drawn one by an ulp or two.
+    b.minGap = kStep - CloserBy(level) - 1e-3f;
+    b.maxEntries = b.endZ > b.firstZ ? static_cast<size_t>((b.endZ - b.firstZ) / b.minGap) + 1 : 0;
+    return b;
 }
 
 void LevelGenerator::Generate(int level) {
@@ -73,9 +90,9 @@ void LevelGenerator::Generate(int level) {
     const float endZ = EndZ();
     const int count = static_cast<int>(obstacleTemplates.size());
     if (count == 0) Log::Warning("LevelGenerator on '" + name() + "': no obstacle templates");
-    const float lo = std::clamp(-static_cast<float>(level) / 7.5f, -20.0f, 0.0f);
+    const float lo = -CloserBy(level);
     if (fixedSeed) random_.seed(*fixedSeed + static_cast<uint32_t>(level));
-    for (float z = 65.0f; count > 0 && z < endZ - 20.0f; z += Draw(lo, 7.0f) + 60.0f) {
+    for (float z = kFirstZ; count > 0 && z < endZ - kEndMargin; z += Draw(lo, 7.0f) + kStep) {
         int i = DrawIndex(count);
         Place(i, z);
         LevelLayout::Append(generatedLevelCode, generatedObstaclePositions, i, z);

@@ -65,6 +65,7 @@ void LevelLayout::Append(std::string& obstacles, std::string& positions, int tem
 std::optional<std::vector<LevelLayout::Entry>> LevelLayout::Parse(const std::string& obstacles,
                                                                   const std::string& positions,
                                                                   int templateCount,
+                                                                  const Bounds& bounds,
                                                                   std::string& problem) {
     std::vector<Entry> entries;
     std::string_view indexText = obstacles;
@@ -73,6 +74,11 @@ std::optional<std::vector<LevelLayout::Entry>> LevelLayout::Parse(const std::str
     while (indexText.size() > 1) {
         const std::string n = std::to_string(entries.size());
         std::string_view indexEntry, zEntry;
+        if (entries.size() >= bounds.maxEntries) {
+            problem = Quoted(SettingKeys::kLevelObstacles) + ": more than " +
+                      std::to_string(bounds.maxEntries) + " entries";
+            return std::nullopt;
+        }
         Entry e;
         if (!CutEntry(indexText, indexEntry) || !ParseIndex(indexEntry, e.templateIndex)) {
             problem = Quoted(SettingKeys::kLevelObstacles) + ": entry " + n +
@@ -93,9 +99,20 @@ std::optional<std::vector<LevelLayout::Entry>> LevelLayout::Parse(const std::str
                       " is not a number followed by \"/\"";
             return std::nullopt;
         }
-        if (!std::isfinite(e.z) || e.z < 0.0f) {
-            problem = Quoted(SettingKeys::kLevelPositions) + ": entry " + n +
-                      " is negative or not finite";
+        if (!std::isfinite(e.z)) {
+            problem = Quoted(SettingKeys::kLevelPositions) + ": entry " + n + " is not finite";
+            return std::nullopt;
+        }
+        if (e.z < bounds.firstZ || e.z >= bounds.endZ) {
+            problem = Quoted(SettingKeys::kLevelPositions) + ": entry " + n + " at " +
+                      FormatFloat(e.z) + " is outside the course, " + FormatFloat(bounds.firstZ) +
+                      " to " + FormatFloat(bounds.endZ);
+            return std::nullopt;
+        }
+        if (!entries.empty() && e.z - entries.back().z < bounds.minGap) {
+            problem = Quoted(SettingKeys::kLevelPositions) + ": entry " + n + " at " +
+                      FormatFloat(e.z) + " is closer than " + FormatFloat(bounds.minGap) +
+                      " to the one before";
             return std::nullopt;
         }
         entries.push_back(e);

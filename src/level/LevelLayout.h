@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,16 +17,29 @@ public:
         float z = 0.0f;
     };
 
+    // Where a course's entries may lie. A stored layout is read back on every launch and every
+    // attempt, so one outside the bounds its generator keeps to is not a course at all.
+    struct Bounds {
+        size_t maxEntries = std::numeric_limits<size_t>::max();
+        // Every entry from firstZ (past the start zone) to before endZ, each next one at least
+        // minGap further on.
+        float firstZ = 0.0f;
+        float endZ = std::numeric_limits<float>::infinity();
+        float minGap = -std::numeric_limits<float>::infinity();
+    };
+
     static void Append(std::string& obstacles, std::string& positions, int templateIndex, float z);
     // The shortest text that reads back as the same float.
     static std::string FormatFloat(float value);
 
     // The entries of a stored layout, or nothing with a reason when it does not fit
-    // templateCount templates (an index out of range, an entry that does not parse, fewer
-    // positions than obstacles, a negative or non-finite position).
+    // templateCount templates or the bounds (an index out of range, an entry that does not
+    // parse, fewer positions than obstacles, a non-finite position, too many entries, a
+    // position outside the course or too close to the one before). Reading stops at the first
+    // fault, so an overlong text costs no more than the bounds allow.
     static std::optional<std::vector<Entry>> Parse(const std::string& obstacles,
                                                    const std::string& positions, int templateCount,
-                                                   std::string& problem);
+                                                   const Bounds& bounds, std::string& problem);
 };
 
 }  // namespace pg

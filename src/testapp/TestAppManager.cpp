@@ -1,6 +1,7 @@
 #include "testapp/TestAppManager.h"
 
 #include "flow/SettingKeys.h"
+#include "flow/StoredFlags.h"
 #include "platform/core/Reflector.h"
 #include "platform/publisher/Tessaly.h"
 #include "platform/ui/Button.h"
@@ -37,7 +38,7 @@ void TestAppManager::Awake() {
 
 void TestAppManager::Start() {
     if (duplicate_) return;
-    if (Engine::instance->settings().GetInt(SettingKeys::kTestApp) == 0) FirstTime();
+    if (!StoredFlags::MarkerSet(Engine::instance->settings(), SettingKeys::kTestApp)) FirstTime();
     SettingsSetActive(false);
 }
 

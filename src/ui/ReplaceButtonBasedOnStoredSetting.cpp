@@ -1,5 +1,6 @@
 #include "ui/ReplaceButtonBasedOnStoredSetting.h"
 
+#include "flow/StoredFlags.h"
 #include "platform/core/Reflector.h"
 
 namespace pg {
@@ -11,8 +12,7 @@ void ReplaceButtonBasedOnStoredSetting::Reflect(Reflector<ReplaceButtonBasedOnSt
 }
 
 void ReplaceButtonBasedOnStoredSetting::Start() {
-    int wanted = ifTrue ? 1 : 0;
-    if (Engine::instance->settings().GetInt(settingKey) != wanted) return;
+    if (StoredFlags::SwitchOn(Engine::instance->settings(), settingKey) != ifTrue) return;
     gameObject()->SetActive(false);
     if (GameObject* other = replacement.get()) other->SetActive(true);
 }

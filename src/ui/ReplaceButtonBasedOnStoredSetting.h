@@ -5,8 +5,8 @@
 
 namespace pg {
 
-// Swaps its own button for a replacement when the stored integer under settingKey matches
-// ifTrue (1 for true, 0 for false); otherwise leaves both as authored.
+// Swaps its own button for a replacement when the stored flag under settingKey is on (any
+// non-zero number) and ifTrue, or off and not; otherwise leaves both as authored.
 class ReplaceButtonBasedOnStoredSetting : public Component {
     PG_COMPONENT(ReplaceButtonBasedOnStoredSetting)
 public:

@@ -33,9 +33,17 @@ void StoredSettingText::Start() {
             case StoredSettingType::Float:
                 label->text = FloatText(settings.GetFloat(settingKey));
                 break;
-            case StoredSettingType::String:
-                label->text = settings.GetString(settingKey);
+            case StoredSettingType::String: {
+                std::string stored = settings.GetString(settingKey);
+                if (stored.size() <= kMaxTextBytes) {
+                    label->text = std::move(stored);
+                } else {
+                    Log::Warning("StoredSettingText: the stored \"" + settingKey + "\" is " +
+                                 std::to_string(stored.size()) + " bytes, over " +
+                                 std::to_string(kMaxTextBytes) + "; the label keeps its text");
+                }
                 break;
+            }
         }
     }
     Object::Destroy(this);

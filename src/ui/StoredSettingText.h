@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 
 #include "platform/core/Core.h"
@@ -22,6 +23,10 @@ public:
     std::string settingKey;
     Ref<Text> text;
     StoredSettingType type = StoredSettingType::Int;
+
+    // A stored text longer than this is no label's: it is left out with a warning, as laying
+    // out a megabyte of text stalls the frame that shows it.
+    static constexpr size_t kMaxTextBytes = 256;
 
     // A float as the game prints numbers: shortest form that reads back the same ("2.5").
     static std::string FloatText(float value);

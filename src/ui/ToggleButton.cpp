@@ -1,5 +1,6 @@
 #include "ui/ToggleButton.h"
 
+#include "flow/StoredFlags.h"
 #include "platform/core/Reflector.h"
 
 namespace pg {
@@ -12,7 +13,7 @@ void ToggleButton::Reflect(Reflector<ToggleButton>& r) {
 }
 
 void ToggleButton::Start() {
-    active = active || Engine::instance->settings().GetInt(gameObject()->name()) == 1;
+    active = active || StoredFlags::SwitchOn(Engine::instance->settings(), gameObject()->name());
     Show();
 }
 

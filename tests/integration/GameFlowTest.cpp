@@ -61,6 +61,47 @@ TEST_F(FlowTest, FirstRunStoresDefaultsAndTheSecondOnlySwitchesAdvertsOn) {
     EXPECT_EQ(publisher->Count("ShowBanner"), 1) << "the banner comes with the switch-on";
 }
 
+// The flags read by what they mean: an older build or a restored backup may hold the integer
+// 1 as '1', 1.0 or 2, and read as exactly 1 they ran the first-run set-up again (back to level
+// 1) and turned sound and haptics off. '0' and 0.0 are still off.
+TEST_F(FlowTest, StoredFlagsInAnyEncodingReadAsSet) {
+    struct Encoding {
+        const char* what;
+        void (*store)(StoredSettings&, const char*, int);
+    };
+    const Encoding encodings[] = {
+        {"text",
+         [](StoredSettings& s, const char* k, int v) { s.SetString(k, std::to_string(v)); }},
+        {"float", [](StoredSettings& s, const char* k, int v) { s.SetFloat(k, float(v)); }},
+        {"integer times 2", [](StoredSettings& s, const char* k, int v) { s.SetInt(k, 2 * v); }},
+    };
+    for (const Encoding& e : encodings) {
+        for (int on : {1, 0}) {
+            SCOPED_TRACE(std::string(e.what) + (on ? " on" : " off"));
+            Boot("");
+            e.store(settings(), "First Time", 1);
+            e.store(settings(), "Sound", on);
+            e.store(settings(), "Vibrate", on);
+            e.store(settings(), "Allow Vibration", on);
+            settings().SetInt("Level", 6);
+            log->Clear();
+            StartApp();
+            EXPECT_FALSE(log->Contains("*** first time"));
+            EXPECT_EQ(ScoreManager::level, 6);
+            EXPECT_TRUE(AdManager::instance->enabled());
+            EXPECT_EQ(GameController::soundOn, on == 1);
+            EXPECT_EQ(GameController::vibrateOn, on == 1);
+            EXPECT_EQ(GameController::allowVibration, on == 1);
+            // The switch turns from what it read.
+            GameController::instance->OpenSettings();
+            for (Button* b :
+                 GameController::instance->settingsCanvas->GetComponentsInChildren<Button>())
+                if (b->gameObject()->name() == "Sound") b->Press();
+            EXPECT_EQ(settings().GetInt("Sound"), 1 - on);
+        }
+    }
+}
+
 TEST_F(FlowTest, ADeviceWithoutAMotorStoresNoHapticsKeys) {
     Boot("", /*canVibrate=*/false);
     StartApp();

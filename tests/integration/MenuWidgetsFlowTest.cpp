@@ -40,7 +40,7 @@ protected:
 
 TEST_F(MenuWidgetsFlowTest, TheSettingsSwitchesShowTheirStoredStateAndFollowTheirTaps) {
     StartSecondRun(3);
-    settings().SetInt("Vibrate", 2);  // only 1 is on
+    settings().SetInt("Vibrate", 2);  // any non-zero number is on
     GameController::allowVibration = true;
     GameObject* panel = OpenSettings();
     ASSERT_TRUE(panel);
@@ -49,7 +49,7 @@ TEST_F(MenuWidgetsFlowTest, TheSettingsSwitchesShowTheirStoredStateAndFollowThei
     EXPECT_FALSE(Named(sound, "Off")->activeSelf());
     GameObject* vibrate = Named(panel, "Vibrate");
     EXPECT_TRUE(vibrate->activeInHierarchy());
-    EXPECT_FALSE(Named(vibrate, "On")->activeSelf());
+    EXPECT_TRUE(Named(vibrate, "On")->activeSelf());
 
     Tap(sound);
     EXPECT_EQ(settings().GetInt("Sound"), 0);

@@ -153,38 +153,104 @@ TEST_F(LevelGeneratorTest, StoredLayoutsLoadEntryByEntry) {
     }
     std::string problem;
     for (const char* text : {"/", ""}) {
-        auto entries = LevelLayout::Parse(text, "", 4, problem);
+        auto entries = LevelLayout::Parse(text, "", 4, {}, problem);
         ASSERT_TRUE(entries) << text;
         EXPECT_TRUE(entries->empty()) << text;
     }
 }
 
-TEST_F(LevelGeneratorTest, MalformedLayoutsAreDiscardedWithTheKeyNamedAndRegenerated) {
+// Level 3 on the fixture's ground: entries from 65 to before 154.04, 59.6 apart at least, so
+// two at most.
+TEST_F(LevelGeneratorTest, MalformedOrOutOfBoundsLayoutsAreDiscardedWithTheKeyNamedAndRegenerated) {
+    std::string thousand, thousandSpot, thousandApart;
+    for (int i = 0; i < 1000; ++i) {
+        thousand += "0/";
+        thousandSpot += "65/";
+        thousandApart += std::to_string(65 + 10 * i) + "/";
+    }
     struct Case {
-        const char* obstacles;
-        const char* positions;
+        std::string obstacles;
+        std::string positions;
         const char* key;
+        float length = 100.0f;
     };
     const Case cases[] = {
         {"4/", "65/", "Level_Obstacles"},  // four templates: 4 is out of range
-        {"-1/", "65/", "Level_Obstacles"},     {"x/0/", "65/70/", "Level_Obstacles"},
+        {"-1/", "65/", "Level_Obstacles"},
+        {"x/0/", "65/70/", "Level_Obstacles"},
         {"1/22", "65/70/", "Level_Obstacles"},  // an entry without its "/"
         {"0/1/", "65/", "Level_Positions"},     // fewer positions than obstacles
-        {"0/", "6,5/", "Level_Positions"},     {"0/", "-3/", "Level_Positions"},
-        {"0/", "nan/", "Level_Positions"},     {"0/", "inf/", "Level_Positions"},
+        {"0/", "6,5/", "Level_Positions"},
+        {"0/", "-3/", "Level_Positions"},
+        {"0/", "nan/", "Level_Positions"},
+        {"0/", "inf/", "Level_Positions"},
         {"0/", "1e39/", "Level_Positions"},
+        // Read no further than the second entry.
+        {thousand, thousandSpot, "Level_Positions\": entry 1 at 65 is closer than"},
+        {thousand, thousandApart, "Level_Positions\": entry 1 at 75 is closer than"},
+        {"0/0/0/", "65/125/185/", "Level_Obstacles\": more than 2 entries"},
+        {"0/", "0/", "Level_Positions\": entry 0 at 0 is outside the course"},  // the start line
+        {"0/", "64.9/", "Level_Positions"},
+        {"0/", "154.04/", "Level_Positions"},  // the last 20 of the ground stay clear
+        {"0/1/", "65/124.5/", "Level_Positions\": entry 1 at 124.5 is closer than"},
+        {"0/1/", "125/65/", "Level_Positions"},  // out of order
+        {"0/", "65/", "Level_Ground Length\" 1e+30 is outside 1 to 100", 1e30f},
+        {"0/", "65/", "Level_Ground Length", 100.5f},
+        {"0/", "65/", "Level_Ground Length", INFINITY},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.obstacles.substr(0, 20) + " + " + c.positions.substr(0, 20) + " on " +
+                     std::to_string(c.length));
         log->Clear();
-        Store(3, c.obstacles, c.positions);
+        Store(3, c.obstacles, c.positions, c.length);
         LevelGenerator* g = Attempt(3);
         ASSERT_TRUE(g);
         EXPECT_TRUE(log->ContainsSubstring(std::string("stored layout discarded, \"") + c.key))
-            << c.obstacles << " + " << c.positions;
-        EXPECT_EQ(PlacedZ(g).size(), 2u) << "a fresh layout: " << c.obstacles;
+            << testing::PrintToString(log->Lines());
+        EXPECT_EQ(PlacedZ(g).size(), 2u) << "a fresh layout";
         EXPECT_EQ(settings().GetString(SettingKeys::kLevelObstacles), g->generatedLevelCode);
+        EXPECT_FLOAT_EQ(settings().GetFloat(SettingKeys::kLevelGroundLength), 100.0f);
         EndAttempt();
     }
+}
+
+// The bounds admit every course the generator draws: the closest spacing at the course's
+// ends, and a shorter ground with its shorter course.
+TEST_F(LevelGeneratorTest, LayoutsAtTheEdgeOfTheBoundsAreKept) {
+    struct Case {
+        const char* obstacles;
+        const char* positions;
+        float length;
+        std::vector<float> z;
+    };
+    const Case cases[] = {
+        {"0/1/", "65/124.6/", 100.0f, {65.0f, 124.6f}},
+        {"0/1/", "65/154.03/", 100.0f, {65.0f, 154.03f}},
+        {"2/", "65/", 70.0f, {65.0f}},  // its course ends at 94.04
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.positions);
+        log->Clear();
+        Store(3, c.obstacles, c.positions, c.length);
+        LevelGenerator* g = Attempt(3);
+        ASSERT_TRUE(g);
+        EXPECT_FALSE(log->ContainsSubstring("discarded"));
+        EXPECT_EQ(PlacedZ(g), c.z);
+        EXPECT_TRUE(g->generatedLevelCode.empty()) << "kept, not drawn again";
+        EndAttempt();
+    }
+    for (int seed = 0; seed < 20; ++seed) {
+        LevelGenerator::fixedSeed = static_cast<uint32_t>(seed);
+        const int level = 1 + seed * 10;  // up to the closest spacing of all, 40 from level 150
+        Attempt(level, 3.0f, true);
+        EndAttempt();
+        log->Clear();
+        LevelGenerator* again = Attempt(level);
+        EXPECT_FALSE(log->ContainsSubstring("discarded")) << level;
+        EXPECT_TRUE(again->generatedLevelCode.empty()) << level;
+        EndAttempt();
+    }
+    LevelGenerator::fixedSeed.reset();
 }
 
 TEST_F(LevelGeneratorTest, WithoutInitialisationTheStoredLayoutsLevelIsPlayed) {
@@ -264,7 +330,7 @@ TEST_F(LevelGeneratorTest, LayoutTextKeepsADotWhateverTheLocale) {
     EXPECT_EQ(obstacles, "3/0/1/");
     EXPECT_EQ(positions, "128.5/125.3/65/");
     std::string problem;
-    auto entries = LevelLayout::Parse(obstacles, positions, 4, problem);
+    auto entries = LevelLayout::Parse(obstacles, positions, 4, {}, problem);
     std::locale::global(saved);
     std::setlocale(LC_ALL, cLocale.c_str());
     ASSERT_TRUE(entries) << problem;

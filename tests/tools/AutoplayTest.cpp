@@ -216,6 +216,28 @@ TEST_F(AutoplayTest, KickKnocksAwayTheFirstBlockStruckAndNoMore) {
     EXPECT_NE(r.out.find("level 13: lost reason=died"), std::string::npos) << r.out;
 }
 
+// A stored course with an obstacle on the start line was replayed on every attempt, so
+// level 21 could never be won; it is now discarded and drawn afresh.
+TEST_F(AutoplayTest, AStoredCourseOnTheStartLineIsDiscardedAndTheLevelWon) {
+    const std::string data = assets_->path() + "/start-line-data";
+    fs::create_directories(data);
+    {
+        StoredSettings settings(data);
+        StoredSettings::Batch batch(settings);
+        settings.SetInt(SettingKeys::kGeneratedLevel, 21);
+        settings.SetString(SettingKeys::kLevelObstacles, "0/");
+        settings.SetString(SettingKeys::kLevelPositions, "0/");
+        settings.SetFloat(SettingKeys::kLevelGroundLength, 100.0f);
+    }
+    ProgramRun r = Posegame("--headless --autoplay --levels 21 --assets '" +
+                                std::string(pg::test::AssetsPath()) + "' --data '" + data + "'",
+                            true);
+    EXPECT_NE(r.out.find("stored layout discarded, \"Level_Positions\": entry 0 at 0 is outside"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("level 21: won"), std::string::npos) << r.out;
+}
+
 // The autoplay ends the program from its setup hook; the profile still prints, with the
 // physics step's parts under its fixed-step stage.
 TEST_F(AutoplayTest, ProfilePrintsAfterAnAutoplay) {

@@ -105,13 +105,14 @@ TEST_F(MenuWidgetsTest, DestroyCanvasRemovesItsObject) {
     EXPECT_FALSE(canvas);
 }
 
-TEST_F(MenuWidgetsTest, AToggleButtonIsOnOnlyForAStoredOne) {
+// Any non-zero number is on: a 2 (an older build's, a restored backup's) reads as a 1.
+TEST_F(MenuWidgetsTest, AToggleButtonIsOnOnlyForAStoredNonZero) {
     struct Case {
         const char* name;
         int stored;  // -1: never written
         bool on;
     } cases[] = {
-        {"Sound", 1, true}, {"Sound", 2, false}, {"Vibrate", 0, false}, {"Vibrate", -1, false}};
+        {"Sound", 1, true}, {"Sound", 2, true}, {"Vibrate", 0, false}, {"Vibrate", -1, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.name << " = " << c.stored);
         engine->settings().DeleteAll();
@@ -140,13 +141,15 @@ TEST_F(MenuWidgetsTest, StoredSettingTextWritesOnceAndLeaves) {
     engine->settings().SetInt("Coins", 42);
     engine->settings().SetFloat("Speed", 2.5f);
     engine->settings().SetString("Name", "小明");
+    engine->settings().SetString("Huge", std::string(1 << 20, 'x'));
     struct Case {
         const char* key;
         Type type;
         const char* shown;
-    } cases[] = {{"Coins", Type::Int, "42"},     {"Speed", Type::Float, "2.5"},
-                 {"Name", Type::String, "小明"}, {"Absent", Type::Int, "0"},
-                 {"Absent", Type::Float, "0"},   {"Absent", Type::String, ""}};
+    } cases[] = {{"Coins", Type::Int, "42"},        {"Speed", Type::Float, "2.5"},
+                 {"Name", Type::String, "小明"},    {"Absent", Type::Int, "0"},
+                 {"Absent", Type::Float, "0"},      {"Absent", Type::String, ""},
+                 {"Huge", Type::String, "authored"}};
     std::vector<Text*> labels;
     for (const Case& c : cases) {
         GameObject* go = Make(c.key);
@@ -240,7 +243,7 @@ TEST_F(MenuWidgetsTest, AStoredMatchSwapsTheButtonForItsReplacement) {
         int stored;
         bool ifTrue, swapped;
     } cases[] = {
-        {1, true, true}, {0, true, false}, {2, true, false}, {0, false, true}, {1, false, false}};
+        {1, true, true}, {0, true, false}, {2, true, true}, {0, false, true}, {1, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.stored << " ifTrue " << c.ifTrue);
         engine->settings().SetInt("Facebook", c.stored);

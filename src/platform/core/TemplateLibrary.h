@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace pg {
@@ -21,14 +22,23 @@ public:
 
     explicit TemplateLibrary(Engine& engine) : engine_(engine) {}
 
-    // The loaded template, or null with its errors appended ("file: /pointer: problem").
+    // The loaded template, or null with its errors appended ("file: /pointer: problem"). A
+    // template that failed is not read again: later calls append one line that says so, as
+    // a broken template used in many places (a 16 MB one, 86 times) took a minute to check.
     const Entry* Get(const std::string& path, std::vector<std::string>& errors);
     bool IsLoaded(const std::string& path) const { return loaded_.count(path) != 0; }
-    void Clear() { loaded_.clear(); }
+    // Times a template file has been read and built, failed ones included.
+    int reads() const { return reads_; }
+    void Clear() {
+        loaded_.clear();
+        failed_.clear();
+    }
 
 private:
     Engine& engine_;
     std::unordered_map<std::string, Entry> loaded_;
+    std::unordered_set<std::string> failed_;
+    int reads_ = 0;
     std::vector<std::string> loading_;  // guards against a template that contains itself
 };
 

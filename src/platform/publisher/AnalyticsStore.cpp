@@ -100,7 +100,9 @@ void AnalyticsStore::ImportOldFile(const std::string& dataDir) {
     if (dataDir.empty()) return;
     const std::string path = dataDir + "/" + kOldFileName;
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec) || settings_.GetInt(kImportedKey) == 1) return;
+    // Any value under the mark is the mark ('1', 1.0 and 2 too): an exact 1 copied every old
+    // event in again at each start.
+    if (!std::filesystem::exists(path, ec) || settings_.HasKey(kImportedKey)) return;
     std::vector<Row> rows;
     std::string error;
     if (!ReadFile(path, rows, error)) {

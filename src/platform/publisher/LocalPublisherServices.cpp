@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/core/Log.h"
+#include "platform/core/ReadContext.h"
 #include "platform/core/StoredSettings.h"
 #include "platform/core/Time.h"
 #include "platform/publisher/ScreenAdPresenter.h"
@@ -69,13 +70,15 @@ std::string LocalPublisherServices::CohortList() {
 
 std::optional<std::string> LocalPublisherServices::ResolveCohort(StoredSettings& settings,
                                                                  std::mt19937& rng) {
-    if (settings.GetInt(kCohortDrawnKey) == 1) {
+    // Any value under the mark is the mark, whatever it was stored as.
+    if (settings.HasKey(kCohortDrawnKey)) {
         std::string stored = settings.GetString(kCohortKey);
         if (stored.empty()) return std::nullopt;
         for (const char* name : kCohorts) {
             if (stored == name) return stored;
         }
-        Log::Error("publisher services: the stored cohort \"" + stored +
+        // Quoted in part: the stored text may be any length.
+        Log::Error("publisher services: the stored cohort \"" + ReadContext::Excerpt(stored) +
                    "\" is not a cohort; drawing a new one");
     }
     int pick = std::uniform_int_distribution<int>(0, 3)(rng);

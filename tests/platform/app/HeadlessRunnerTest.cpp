@@ -43,6 +43,21 @@ TEST(HeadlessRunner, RunsTheBuildListAndExitsCleanly) {
     EXPECT_NE(r.output.find("fixed steps"), std::string::npos) << "the profile names the stages";
 }
 
+// The README's scripted win: play, the foot dragged onto the pose, the consent banner
+// declined, then Finish by name, so that the script keeps up with where Finish is drawn.
+TEST(HeadlessRunner, TheScriptedWinWinsLevelOneInEveryCohort) {
+    for (const char* cohort : {"none", "NoBalancing", "LowFrequency", "HighFrequency"}) {
+        std::string data = TempDir("win");
+        GameRun r =
+            RunGame("--headless --data " + data + " --cohort " + cohort + " --frames 360 --input " +
+                    pg::test::SourcesPath() + "/../docs/game-finished-input.txt");
+        EXPECT_EQ(r.status, 0) << cohort << "\n" << r.output;
+        EXPECT_NE(r.output.find("game finished: level 1 complete"), std::string::npos)
+            << cohort << "\n"
+            << r.output;
+    }
+}
+
 TEST(HeadlessRunner, ASceneThatFailsToLoadEndsTheRunWithItsReason) {
     std::string assets = std::string(pg::test::TestDataPath()) + "/broken_assets";
     GameRun r = RunGame("--headless --assets " + assets + " --scene 1 --frames 5");

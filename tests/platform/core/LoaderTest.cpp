@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/core/Reflector.h"
 #include "support/EngineTest.h"
 #include "support/TestPaths.h"
@@ -215,6 +217,35 @@ TEST_F(Loader, TemplateErrorsCarryTheTemplatesOwnFileAndPointer) {
         all.find("templates/bad_field.json: /objects/0/components/0/fields/cuont: unknown field"),
         std::string::npos)
         << all;
+}
+
+// A broken template is read once however often it is used: re-read at each of its 86 uses,
+// one with a 16 MB string took a minute to check. Each use still says it does not load.
+TEST_F(Loader, ABrokenTemplateUsedManyTimesIsReadOnce) {
+    std::string json = R"({"objects": [)";
+    for (int i = 1; i <= 40; ++i) {
+        json += R"({"id": )" + std::to_string(i) + R"(, "template": "templates/bad_field.json"}, )";
+    }
+    json += R"({"id": 100, "components": [)";
+    for (int i = 0; i < 40; ++i) {
+        json +=
+            std::string(i ? ", " : "") +
+            R"({"type": "Holder", "fields": {"spawn": {"template": "templates/bad_field.json"}}})";
+    }
+    json += "]}]}";
+    auto count = [](const std::vector<std::string>& errors, const std::string& text) {
+        return std::count_if(errors.begin(), errors.end(), [&](const std::string& e) {
+            return e.find(text) != std::string::npos;
+        });
+    };
+    for (int load = 0; load < 2; ++load) {
+        SCOPED_TRACE(load);
+        auto errors = ErrorsOf(json);
+        EXPECT_EQ(engine->templates().reads(), 1);
+        EXPECT_EQ(count(errors, "template \"templates/bad_field.json\" does not load"), 80);
+        EXPECT_EQ(count(errors, "fields/cuont: unknown field"), load == 0 ? 1 : 0)
+            << "its own errors once, where it was first used";
+    }
 }
 
 TEST_F(Loader, NestingIsCappedSoAHostileFileCannotExhaustTheStack) {

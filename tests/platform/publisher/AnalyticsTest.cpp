@@ -115,5 +115,40 @@ TEST_F(AnalyticsTest, AnOldAnalyticsFileIsCopiedInOnceAndAnUnreadableOneIsLeft) 
     EXPECT_NE(status, 0);
 }
 
+// A mark stored as text, as a float or as another number is still the mark: read as exactly
+// the integer 1, each of them copied every old event in again at every start.
+TEST_F(AnalyticsTest, AnImportMarkOfAnyEncodingKeepsTheOldEventsFromComingInAgain) {
+    struct Mark {
+        const char* what;
+        void (*store)(StoredSettings&);
+    };
+    const Mark marks[] = {
+        {"text '1'", [](StoredSettings& s) { s.SetString(AnalyticsStore::kImportedKey, "1"); }},
+        {"float 1.0", [](StoredSettings& s) { s.SetFloat(AnalyticsStore::kImportedKey, 1.0f); }},
+        {"integer 2", [](StoredSettings& s) { s.SetInt(AnalyticsStore::kImportedKey, 2); }},
+    };
+    for (const Mark& mark : marks) {
+        SCOPED_TRACE(mark.what);
+        TempDir dir;
+        {
+            StoredSettings old(dir.path + "/old");
+            AnalyticsStore events(old, "");
+            events.RecordStarted("2", {});
+        }
+        std::filesystem::rename(dir.path + "/old/settings.db", dir.path + "/analytics.db");
+        {
+            StoredSettings settings(dir.path);
+            AnalyticsStore store(settings, dir.path);
+            ASSERT_EQ(store.ReadAll().size(), 1u);
+            mark.store(settings);
+        }
+        for (int run = 0; run < 2; ++run) {
+            StoredSettings settings(dir.path);
+            AnalyticsStore store(settings, dir.path);
+            EXPECT_EQ(store.ReadAll().size(), 1u) << "start " << run;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace pg::test

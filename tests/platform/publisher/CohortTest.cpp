@@ -57,6 +57,17 @@ TEST_F(CohortTest, EveryOutcomeIsDrawnAndAStrayStoredValueIsDrawnAgain) {
     auto cohort = LocalPublisherServices::ResolveCohort(settings, rng);
     EXPECT_TRUE(log->ContainsSubstring("\"nobalancing\" is not a cohort"));
     EXPECT_EQ(settings.GetString(LocalPublisherServices::kCohortKey), cohort.value_or(""));
+
+    // The drawn mark in another encoding still keeps the install's cohort.
+    settings.SetString(LocalPublisherServices::kCohortDrawnKey, "1");
+    settings.SetString(LocalPublisherServices::kCohortKey, "LowFrequency");
+    EXPECT_EQ(LocalPublisherServices::ResolveCohort(settings, rng), "LowFrequency");
+    // A stray value of any length is quoted in part.
+    log->Clear();
+    settings.SetString(LocalPublisherServices::kCohortKey, std::string(1 << 20, 'x'));
+    LocalPublisherServices::ResolveCohort(settings, rng);
+    ASSERT_EQ(log->Lines().size(), 2u);  // the error, and the new draw
+    EXPECT_LT(log->Lines()[0].size(), 400u);
 }
 
 TEST(PublisherConfigTest, AssetFileLoadsCleanAndOverridesReportTheirMistakes) {
