@@ -75,6 +75,29 @@ played=$("$root/build/posegame" --headless --autoplay --levels "1-$levels") || t
 echo "$played"
 [ "$(echo "$played" | grep -c "^level [0-9]*: won")" = "$levels" ] || {
   echo "the autoplay did not win all $levels levels"; exit 1; }
+# As a returning player sees it, on one data folder a size: the first launch (the consent banner
+# up, no advert banner), the second (the advert banner under the unanswered consent banner) and
+# a third that answers it (the advert banner alone). Every level must be won, and no press on
+# Finish may lie within a handle's reach.
+for size in 540x1170 540x960 768x1024; do
+  data=$(mktemp -d)
+  for run in first second third; do
+    answer=()
+    [ "$run" = third ] && answer=(--consent accept)
+    returning=$("$root/build/posegame" --headless --data "$data" --width "${size%x*}" \
+      --height "${size#*x}" --autoplay --levels "1-$levels" "${answer[@]}" 2>&1) || true
+    [ "$(echo "$returning" | grep -c "^level [0-9]*: won")" = "$levels" ] || {
+      echo "$returning" | grep "^level "
+      echo "the $run run on one data folder at $size did not win all $levels levels"
+      rm -rf "$data"; exit 1; }
+    if echo "$returning" | grep "within 100 px of a handle"; then
+      echo "the $run run at $size pressed a button within a handle's reach"
+      rm -rf "$data"; exit 1
+    fi
+  done
+  rm -rf "$data"
+  echo "returning player at $size: all $levels levels won on the first, second and third run"
+done
 # Sloppy play (the worst limb left half-way, the straight line kept) must lose the one-leg
 # balances by falling and the courses whose middle lane is blocked on an obstacle.
 sloppy=$("$root/build/posegame" --headless --autoplay --sloppy --levels "1-$levels") && {

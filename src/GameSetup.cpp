@@ -107,8 +107,11 @@ int ReadPlayerEye(const CommandLine& cl, AutoplaySetup::Request& request) {
 // program.
 int RunAutoplay(Engine& engine, const CommandLine& cl) {
     if (!cl.Has("--autoplay")) {
-        if (cl.Has("--sloppy") || cl.Has("--levels") || cl.Has("--player-eye")) {
-            std::fprintf(stderr, "posegame: --levels, --sloppy and --player-eye need --autoplay\n");
+        if (cl.Has("--sloppy") || cl.Has("--levels") || cl.Has("--player-eye") ||
+            cl.Has("--consent")) {
+            std::fprintf(stderr,
+                         "posegame: --levels, --sloppy, --player-eye and --consent need "
+                         "--autoplay\n");
             return 2;
         }
         return 0;
@@ -118,6 +121,14 @@ int RunAutoplay(Engine& engine, const CommandLine& cl) {
     request.sloppy = cl.Has("--sloppy");
     if (int status = ReadPlayerEye(cl, request); status != 0) return status;
     request.forceBalancing = !cl.Has("--cohort");
+    if (cl.Has("--consent")) {
+        const std::string answer = cl.Get("--consent");
+        if (answer != "accept" && answer != "decline") {
+            std::fprintf(stderr, "posegame: --consent takes accept or decline\n");
+            return 2;
+        }
+        request.consent = answer == "accept";
+    }
     request.afterFrame = &App::PresentFrame;
     // With --screenshot and --frames the picture is of the autoplay's frame N (the README's
     // shots of play that a script of pointer events could not pose).
@@ -174,6 +185,8 @@ void GameSetup::RegisterCommandLine() {
     CommandLine::DeclareFlag("--eye-margins",
                              "with --player-eye: a table of how much later each course could "
                              "be steered");
+    CommandLine::DeclareOption("--consent", "accept|decline",
+                               "with --autoplay: answer the consent banner at start-up");
     CommandLine::DeclareOption("--os", "android|ios",
                                "the phone system a desktop run stands in for (android)");
     App::AddSetupHook(StartLevel);

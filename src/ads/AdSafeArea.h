@@ -12,6 +12,8 @@ class AdSafeArea : public Component {
 public:
     static void Reflect(Reflector<AdSafeArea>& r);
 
+    // Placed as it comes up too: a panel shown mid-frame is drawn before its next Update.
+    void OnEnable() override { Update(); }
     void Update() override;
     // Screen pixels from the bottom edge that the publisher's panels cover now.
     static float CoveredBottom();

@@ -8,6 +8,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
+#include "platform/ui/UiEventSystem.h"
 
 namespace pg {
 
@@ -82,6 +83,8 @@ void InputController::CentrePositions() {
 void InputController::Update() {
     timeSinceClickStart += Time::unscaledDeltaTime();
     if (Input::GetPointerDown()) {
+        // The UI has the press first: a tap on pause or settings mid-ride steers nothing.
+        if (PressTakenByUi(Input::PointerPosition())) return;
         touchingScreen = true;
         initialTouchPos = currentTouchPos = Input::PointerPosition();
         timeSinceClickStart = 0.0f;
@@ -89,6 +92,13 @@ void InputController::Update() {
         Release();
     }
     if (touchingScreen) DragUpdate();
+}
+
+bool InputController::PressTakenByUi(const Vec2& pointer) {
+    UiEventSystem* events = UiEventSystem::Find();
+    bool blocked = false;
+    if (events) events->RaycastTarget(pointer, &blocked);
+    return blocked;
 }
 
 void InputController::Release() {

@@ -29,6 +29,9 @@ public:
     // mover that lacks either and switches it off, so it does nothing.
     static bool CheckSteeredObject(Component& mover);
 
+    // True when a press there lands on a button, panel or advert; it starts no drag.
+    static bool PressTakenByUi(const Vec2& pointer);
+
     void StartSteering();
     void ResetY(bool isMaxValue);
     bool Clicked() const;

@@ -20,6 +20,7 @@ void FirstDragHint::Reflect(Reflector<FirstDragHint>& r) {
     r.Field("visuals", &FirstDragHint::visuals);
     r.Field("hand", &FirstDragHint::hand);
     r.Field("handAnimator", &FirstDragHint::handAnimator);
+    r.Field("caption", &FirstDragHint::caption);
     r.Field("level", &FirstDragHint::level);
     r.Field("strokeTime", &FirstDragHint::strokeTime);
 }
@@ -29,6 +30,11 @@ Vec2 FirstDragHint::StrokePoint(const Vec2& from, const Vec2& to, float t) {
     float s = std::clamp((t - kRest) / (1.0f - 2.0f * kRest), 0.0f, 1.0f);
     s = s * s * (3.0f - 2.0f * s);
     return from + (to - from) * s;
+}
+
+float FirstDragHint::CaptionTop() const {
+    const RectTransform* rt = caption.get();
+    return rt ? rt->anchoredPosition.y + rt->sizeDelta.y * (1.0f - rt->pivot.y) : 0.0f;
 }
 
 bool FirstDragHint::Stroke(Vec2& from, Vec2& to) const {

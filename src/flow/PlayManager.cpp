@@ -6,12 +6,15 @@
 #include <string>
 
 #include "ads/AdManager.h"
+#include "ads/AdSafeArea.h"
 #include "ads/SkipButton.h"
 #include "control/CameraController.h"
+#include "control/CameraFollower.h"
 #include "control/InputController.h"
 #include "control/TranslatePosition.h"
 #include "feedback/SoundManager.h"
 #include "feedback/VibrationManager.h"
+#include "flow/FirstDragHint.h"
 #include "flow/GameController.h"
 #include "flow/LevelEndPanel.h"
 #include "flow/SDKManager.h"
@@ -74,6 +77,8 @@ void PlayManager::Reflect(Reflector<PlayManager>& r) {
     r.Field("poseFrame", &PlayManager::poseFrame);
     r.Field("pairPoseFramePosition", &PlayManager::pairPoseFramePosition);
     r.Field("pairHandleColor", &PlayManager::pairHandleColor);
+    r.Field("poseBottomClearance", &PlayManager::poseBottomClearance);
+    r.Field("poseTopReserve", &PlayManager::poseTopReserve);
     r.Field("levelLoadingMode", &PlayManager::levelLoadingMode);
     r.Field("firstRepeatableLevel", &PlayManager::firstRepeatableLevel);
     r.Field("nextLevelTimeDelay", &PlayManager::nextLevelTimeDelay);
@@ -132,7 +137,97 @@ void PlayManager::Update() {
         FitPairPoseFrame();
         pairGoalTop_ = -1.0f;
     }
+    // The start screen has its own layout round the character; the lift is the posing's.
+    if (!handlesReady) MeasurePoseArea();
+    if (gameStarted && PoseCanChange()) LiftPoseArea();
     if (Input::GetPointerDown() && PoseCanChange()) PickHandle();
+}
+
+float PlayManager::UnliftedScreenY(const Vec3& world, float* depth) const {
+    const Camera* cam = mainCamera.get();
+    const Transform* t = cam->transform();
+    const Vec3 rel = world - (t->position() - poseLiftOffset_);
+    const float z = glm::dot(rel, t->forward());
+    if (depth) *depth = z;
+    const float h = static_cast<float>(Screen::height());
+    const float tanHalf = std::tan(cam->fieldOfView * 0.5f * math::kDeg2Rad);
+    return z > 0.0f ? h * 0.5f * (1.0f + glm::dot(rel, t->up()) / (z * tanHalf)) : -1.0f;
+}
+
+void PlayManager::MeasurePoseArea() {
+    if (!mainCamera) return;
+    for (const Vec3& p : CharacterPoints()) {
+        float depth = 0.0f;
+        const float y = UnliftedScreenY(p, &depth);
+        if (depth <= 0.0f) continue;
+        poseLow_ = std::min(poseLow_, y);
+        poseTop_ = std::max(poseTop_, y);
+        poseDepth_ = std::max(poseDepth_, depth);
+    }
+}
+
+float PlayManager::BottomUiTop(float* scale) const {
+    // What AdSafeArea lifts, in the game canvas's units above the covered strip: Finish, the
+    // skip offer, and on the hint's level its caption.
+    float top = 0.0f;
+    *scale = 0.0f;
+    GameObject* skip = skipButton ? skipButton->gameObject() : nullptr;
+    for (GameObject* go : {finishButton.get(), skip}) {
+        auto* rt = go ? go->GetComponent<RectTransform>() : nullptr;
+        if (!rt) continue;
+        if (const Canvas* canvas = rt->transform()->root()->gameObject()->GetComponent<Canvas>())
+            *scale = canvas->scaleFactor();
+        top = std::max(top, rt->anchoredPosition.y + rt->sizeDelta.y * (1.0f - rt->pivot.y));
+    }
+    for (FirstDragHint* hint : FindObjectsOfType<FirstDragHint>()) {
+        if (!hint->dismissed && hint->level == ScoreManager::level)
+            top = std::max(top, hint->CaptionTop());
+    }
+    return top;
+}
+
+void PlayManager::LiftPoseArea() {
+    // The banners take the bottom of the screen and AdSafeArea lifts Finish, the skip offer and
+    // the hint's caption by as much. The characters must clear them too, so the camera moves
+    // back and down: the lowest handle ends a ring's room above them and the highest stays
+    // under the HUD. It only ever rises within an attempt, so a held handle is not pulled away
+    // by a banner that closes.
+    CameraController* rig = cameraController.get();
+    CameraFollower* follower = rig ? rig->cameraFollower.get() : nullptr;
+    Camera* cam = mainCamera.get();
+    if (!follower || !follower->enabled() || !cam || Screen::height() <= 0) return;
+    if (poseDepth_ <= 0.0f || poseTop_ <= poseLow_) return;
+    float scale = 0.0f;
+    const float uiTop = BottomUiTop(&scale);
+    if (scale <= 0.0f) return;
+    const float h = static_cast<float>(Screen::height());
+    const float wantLow = AdSafeArea::CoveredBottom() + (uiTop + poseBottomClearance) * scale;
+    const float lift = wantLow - poseLow_;
+    if (lift <= poseLift_) return;
+    const float low = poseLow_ + lift;
+    const float top = std::max(low + 1.0f, std::min(poseTop_ + lift, h - poseTopReserve * scale));
+    // No smaller than half: a figure that small is no longer posed by a finger.
+    const float shrink = std::max(0.5f, (top - low) / (poseTop_ - poseLow_));
+    const float shift = low - h * 0.5f - (poseLow_ - h * 0.5f) * shrink;
+    const float depth = poseDepth_ / shrink;
+    const float perPixel = 2.0f * depth * std::tan(cam->fieldOfView * 0.5f * math::kDeg2Rad) / h;
+    const Transform* t = cam->transform();
+    const Vec3 offset = -t->forward() * (depth - poseDepth_) - t->up() * (shift * perPixel);
+    // At once, not eased: a finger on a handle must not find the body sliding away from it.
+    follower->followPosition += offset - poseLiftOffset_;
+    cam->transform()->SetPosition(cam->transform()->position() + offset - poseLiftOffset_);
+    poseLiftOffset_ = offset;
+    poseLift_ = lift;
+    for (const Ref<PlayerController>& ref : playerControllers) {
+        if (PlayerController* pc = ref.get()) pc->UpdateButtonPositions();
+    }
+    poseShrink_ = shrink;
+    poseShift_ = shift;
+}
+
+float PlayManager::LiftedScreenY(float unlifted) const {
+    const float half = static_cast<float>(Screen::height()) * 0.5f;
+    return half + (unlifted - half) * poseShrink_ + poseShift_;
 }
 
 bool PlayManager::PoseCanChange() const {
@@ -206,6 +301,9 @@ void PlayManager::StartGame() {
 
 void PlayManager::RevealHandles() {
     if (!gameStarted || !handlesReady) return;
+    // Placed before they first show, not a frame later.
+    MeasurePoseArea();
+    LiftPoseArea();
     for (const Ref<PlayerController>& ref : playerControllers) {
         if (PlayerController* pc = ref.get(); pc && !pc->finishedPose) pc->ShowHandles();
     }
@@ -455,10 +553,11 @@ Routine PlayManager::LoadLevel() {
     if (RectTransform* frame = poseFrame.get(); frame && playerControllers.size() > 1) {
         frame->anchorMin = frame->anchorMax = Vec2(0.5f, 1.0f);
         frame->anchoredPosition = pairPoseFramePosition;
-        if (Camera* cam = mainCamera.get()) {
+        if (mainCamera) {
             for (const Vec3& p : CharacterPoints()) {
-                const Vec3 at = cam->WorldToScreenPoint(p);
-                if (at.z > 0.0f) pairGoalTop_ = std::max(pairGoalTop_, at.y);
+                float depth = 0.0f;
+                const float y = UnliftedScreenY(p, &depth);
+                if (depth > 0.0f) pairGoalTop_ = std::max(pairGoalTop_, y);
             }
         }
     }
@@ -503,7 +602,7 @@ void PlayManager::FitPairPoseFrame() {
     const float perUnit = t->localScale().y * canvas->rootCanvas()->scaleFactor();
     const Vec2 middle = frame->screenPosition();
     const float top = middle.y + half * perUnit;
-    const float room = top - (pairGoalTop_ + clearance);
+    const float room = top - (LiftedScreenY(pairGoalTop_) + clearance);
     float k = room / ((half - low) * perUnit);
     if (k >= 1.0f) return;
     if (k < kCaptionless) {

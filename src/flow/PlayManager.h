@@ -96,6 +96,10 @@ public:
     // to this place from the top centre, which stays between them on a wider screen too.
     Ref<RectTransform> poseFrame;
     Vec2 pairPoseFramePosition{0.0f, -580.0f};
+    // In the game canvas's units: the room kept between the lowest handle and the top of what
+    // the safe area lifts (a handle ring and a gap), and at the top for the HUD and a ring.
+    float poseBottomClearance = 120.0f;
+    float poseTopReserve = 440.0f;
     // The dots on the second character's handles, so a pair's handles tell apart.
     Color pairHandleColor{1.0f, 0.62f, 0.1f, 1.0f};
     LevelLoadingMode levelLoadingMode = LevelLoadingMode::DoNotLoad;
@@ -156,6 +160,17 @@ private:
     void CloseSkipOffer();
     void StartCourse();
     void PickHandle();
+    // Keeps the characters clear of what the banners lift (see the definition), through the
+    // camera's follow offset; measured from the pose as the level loads.
+    void LiftPoseArea();
+    void MeasurePoseArea();
+    // Where a point would be on screen (y, px) without the lift.
+    float UnliftedScreenY(const Vec3& world, float* depth) const;
+    float LiftedScreenY(float unlifted) const;
+    float BottomUiTop(float* scale) const;
+    float poseLow_ = 1e9f, poseTop_ = -1e9f, poseDepth_ = 0.0f;
+    float poseLift_ = 0.0f, poseShrink_ = 1.0f, poseShift_ = 0.0f;
+    Vec3 poseLiftOffset_{0.0f};
     Routine LoadLevel();
     Routine WaitForLevelComplete();
     Routine JudgeSlowMotion();

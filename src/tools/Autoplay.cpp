@@ -21,6 +21,9 @@
 #include "platform/core/Core.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/publisher/HeadlessAdPresenter.h"
+#include "platform/publisher/LocalPublisherServices.h"
+#include "platform/publisher/Tessaly.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/Button.h"
@@ -153,8 +156,17 @@ void Autoplay::Boot() {
     StepUntil([] { return GameController::instance != nullptr; }, 600,
               "the initialisation scene never loaded the game scene");
     if (options_.forceBalancing) PlayManager::balancing = true;
+    if (options_.consent) AnswerConsent(*options_.consent);
     // Let the first game scene finish loading its level before it is replaced.
     Step(10);
+}
+
+void Autoplay::AnswerConsent(bool accept) {
+    auto* local = dynamic_cast<LocalPublisherServices*>(Tessaly::services());
+    auto* headless = local ? dynamic_cast<HeadlessAdPresenter*>(&local->presenter()) : nullptr;
+    if (!headless) return;
+    headless->PressConsent(accept);
+    Step(2);
 }
 
 Autoplay::Result Autoplay::PlayLevel(int level) {
@@ -498,6 +510,7 @@ bool Autoplay::Tap(const Ref<GameObject>& target, const char* what, Result& resu
         }
     }
     if (!found) return false;
+    if (options_.pressMiddle) best = (c[0] + c[2]) * 0.5f;
     if (bestClearance < 100.0f)
         result.notes.push_back(std::string("the ") + what + " lies within 100 px of a handle");
     Pointer(static_cast<int>(PointerEvent::Kind::Down), best);

@@ -36,6 +36,12 @@ public:
         // The finished poses must hold under physics, whatever cohort the install drew; a
         // cohort named on the command line keeps its own setting.
         bool forceBalancing = true;
+        // Answers the consent banner at start-up, as a tap on Accept (true) or Decline would;
+        // unset leaves it up, as a player who has not answered yet sees it.
+        std::optional<bool> consent;
+        // Presses a button in its middle, as a player would, instead of at its point farthest
+        // from every handle.
+        bool pressMiddle = false;
         // Frames one level may take, from the game-scene load to the verdict.
         long frameBudget = 60L * 90;
         // Measurement hooks for the benchmark: the CPU seconds of every frame, and the moment
@@ -78,6 +84,7 @@ public:
     Options& options() { return options_; }
 
 private:
+    void AnswerConsent(bool accept);
     struct Goal {
         Vec3 root{0.0f};
         std::vector<Vec3> bodyParts;

@@ -104,6 +104,7 @@ int AutoplaySetup::Run(Engine& engine, const Request& request) {
     options.sloppy = request.sloppy;
     options.playerEye = request.playerEye;
     options.forceBalancing = request.forceBalancing;
+    options.consent = request.consent;
     options.afterFrame = request.afterFrame;
     Autoplay autoplay(engine, options);
     int lost = 0, missing = 0;

@@ -20,6 +20,7 @@ public:
         std::optional<PlayerEye::Options> playerEye;
         bool margins = false;              // with playerEye
         bool forceBalancing = true;        // false when the run names its cohort
+        std::optional<bool> consent;       // --consent accept|decline
         std::function<void()> afterFrame;  // shows each frame in a window
     };
     // The program's exit status: 0 only when every level was won; 1 when one was lost or the

@@ -3,6 +3,7 @@
 
 #include "control/InputController.h"
 #include "platform/core/Core.h"
+#include "platform/ui/RectTransform.h"
 #include "support/EngineTest.h"
 
 namespace pg::test {
@@ -255,6 +256,39 @@ TEST_F(InputControllerTest, TheNewestControllerHoldsTheSlotAndATapRunsItsSceneLi
     Send(Kind::Up, {100, 100});
     InputController* target = GameObject::Find("Target")->GetComponent<InputController>();
     EXPECT_EQ(target->last_targetTouchPos.y, 1170.0f) << "OnClick called ResetY(true)";
+}
+
+// The UI has a press first: a press on a button (pause or settings mid-ride) starts no drag and
+// is no tap, however far it then moves; the next press off the button steers as ever.
+TEST_F(InputControllerTest, APressOnAButtonStartsNoDrag) {
+    ASSERT_TRUE(LoadScene(R"({"objects": [
+      {"id": 1, "name": "Main Camera", "tag": "MainCamera", "components": [{"type": "Camera"}]},
+      {"id": 2, "name": "Steering", "components": [{"type": "InputController"}]},
+      {"id": 3, "name": "Hud", "components": [{"type": "Canvas"}]},
+      {"id": 4, "name": "Pause", "parent": 3, "components": [
+        {"type": "RectTransform", "fields": {"anchoredPosition": [0, 0], "sizeDelta": [120, 120]}},
+        {"type": "Image"}, {"type": "Button"}]}
+    ]})"));
+    RunFrames(1);
+    InputController* ic = InputController::instance;
+    ASSERT_NE(ic, nullptr);
+    int taps = 0;
+    ic->OnClick.AddCallback([&] { ++taps; });
+    const Vec2 pause = GameObject::Find("Pause")->GetComponent<RectTransform>()->screenPosition();
+    EXPECT_TRUE(InputController::PressTakenByUi(pause));
+    Drag(pause, {pause + Vec2(200.0f, 0.0f)});
+    EXPECT_FALSE(ic->touchingScreen);
+    EXPECT_FLOAT_EQ(ic->inputValue.x, 0.0f);
+    Send(Kind::Up, pause + Vec2(200.0f, 0.0f));
+    Drag(pause, {});
+    Send(Kind::Up, pause);
+    EXPECT_EQ(taps, 0) << "a tap on the button is the button's";
+
+    const Vec2 free(100.0f, 100.0f);
+    EXPECT_FALSE(InputController::PressTakenByUi(free));
+    Drag(free, {free + Vec2(135.0f, 0.0f)});
+    EXPECT_TRUE(ic->touchingScreen);
+    EXPECT_NEAR(ic->inputValue.x, 0.5f, 1e-5f);
 }
 
 }  // namespace

@@ -178,6 +178,34 @@ TEST_F(PlayManagerTest, TheNearestHandleUnder100PixelsWinsAndTiesKeepTheEarlier)
     EXPECT_EQ(pm->NearestHandle(at + Vec2(-150.0f, 0.0f), &owner), nullptr);
 }
 
+// A press on a button over the characters picks no handle, but a handle drawn over that
+// button (the handles' canvas is above the game's) is the handle's to press.
+TEST_F(PlayManagerTest, APressOnAButtonIsTheButtonsAndAHandleDrawnOverItTheHandles) {
+    ASSERT_TRUE(LoadScene(R"({"objects": [
+      {"id": 1, "name": "Game Canvas", "components": [{"type": "Canvas", "fields": {"sortingOrder": 2}}]},
+      {"id": 2, "name": "Finish", "parent": 1, "components": [
+        {"type": "RectTransform", "fields": {"sizeDelta": [400, 100]}}, {"type": "Image"}, {"type": "Button"}]},
+      {"id": 3, "name": "Handles", "components": [{"type": "Canvas", "fields": {"sortingOrder": 5}}]},
+      {"id": 4, "name": "Foot", "parent": 3, "components": [
+        {"type": "RectTransform", "fields": {"anchoredPosition": [150, 0], "sizeDelta": [60, 60]}},
+        {"type": "Image"}, {"type": "Button"}]},
+      {"id": 5, "name": "Play", "components": [{"type": "PlayManager"}]},
+      {"id": 6, "name": "Character", "components": [{"type": "PlayerController"}]}
+    ]})"));
+    RunFrames(1);
+    auto* pc = GameObject::Find("Character")->GetComponent<PlayerController>();
+    PlayerController::Handle foot;
+    foot.button = GameObject::Find("Foot")->GetComponent<Button>();
+    pc->allHandles = {foot};
+    PlayManager* pm = PlayManager::instance;
+    pm->playerControllers = {pc};
+    const Vec2 finish = GameObject::Find("Finish")->GetComponent<RectTransform>()->screenPosition();
+    const Vec2 onFoot = foot.button->GetComponent<RectTransform>()->screenPosition();
+    EXPECT_TRUE(pm->PressTakenAbove(finish));
+    EXPECT_FALSE(pm->PressTakenAbove(onFoot)) << "the foot is drawn over Finish";
+    EXPECT_FALSE(pm->PressTakenAbove(finish + Vec2(0.0f, 200.0f))) << "nothing there";
+}
+
 TEST_F(PlayManagerTest, WithoutBalancingAFinishWinsAtOnceAndLaterDeathsAreIgnored) {
     PlayManager::balancing = false;
     ASSERT_TRUE(LoadScene(R"({"objects": [{"id": 1, "name": "Play", "components": [

@@ -149,7 +149,8 @@ protected:
 
 // A swipe of 15 % of the screen's width to the right moves the rider right on screen by a
 // whole lane within 0.3 s, and the same swipe to the left moves it left; at every portrait
-// size, on a single rider's course and a generated one.
+// size, on a single rider's course and a generated one. Turned sideways, the prompt to turn the
+// screen upright covers the game and has the press: the board stays.
 TEST_F(CourseSteeringTest, ASwipeMovesTheRiderTheWayTheFingerWentByALaneWithinAThirdOfASecond) {
     struct Case {
         int level, width, height;
@@ -165,6 +166,13 @@ TEST_F(CourseSteeringTest, ASwipeMovesTheRiderTheWayTheFingerWentByALaneWithinAT
             const Vec2 before = RiderOnScreen();
             Swipe(side * 0.15f * static_cast<float>(c.width));
             RunSeconds(0.3);
+            if (c.width > c.height) {
+                // Turned sideways the rotate prompt covers the game and takes the press.
+                EXPECT_FLOAT_EQ(BoardX(), 0.0f) << "the board steered under the rotate prompt";
+                Queue(Kind::Up, Vec2(0.0f));
+                RunFrames(1);
+                continue;
+            }
             EXPECT_GE(side * BoardX(), 0.78f) << "a lane (0.8 m) over within 0.3 s";
             const Vec2 after = RiderOnScreen();
             EXPECT_GT(side * (after.x - before.x), 0.05f * static_cast<float>(c.width))

@@ -395,9 +395,11 @@ TEST_F(AutoplayTest, ASceneReloadDuringADragEndsTheAttemptCleanly) {
     Screen::Reset();
 }
 
-// On a 3:4 tablet the consent banner, unanswered, lifts the Finish button onto the feet. The
-// press that finishes must not also grab the foot beneath and drag it to the finger, which
-// threw every pose there (the courses' riders too) into a fall.
+// On a 3:4 tablet the consent banner, unanswered, lifted the Finish button onto the feet, and
+// the press that finished grabbed the foot beneath and dragged it to the finger, which threw
+// every pose there (the courses' riders too) into a fall. The characters now rise with Finish:
+// no handle is drawn over it, and its press holds none. (A handle drawn over a button is still
+// the handle's: PlayManagerTest.)
 TEST(AutoplayTablet, TheFinishPressOverTheFeetLeavesThePoseAlone) {
     std::vector<std::string> errors;
     ASSERT_TRUE(ProjectSettings::Load(pg::test::AssetsPath(), errors));
@@ -447,7 +449,7 @@ TEST(AutoplayTablet, TheFinishPressOverTheFeetLeavesThePoseAlone) {
             EXPECT_TRUE(r.won) << r.Line();
         }
         EXPECT_GT(pressedFinish, 0);
-        EXPECT_GT(handlesOverFinish, 0) << "the feet under Finish, the case this is about";
+        EXPECT_EQ(handlesOverFinish, 0) << "frames a handle was drawn over Finish";
         EXPECT_EQ(handlesRefused, 0);
         EXPECT_EQ(grabbed, 0) << "frames a handle was held under the pressed Finish button";
     }

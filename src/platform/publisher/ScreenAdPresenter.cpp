@@ -34,10 +34,11 @@ const Color kQuiet{0.91f, 0.92f, 0.95f, 1.0f};
 
 using Align = PanelText::Align;
 
-// The consent banner's scale follows the screen's short side, so turned sideways it stays a
-// strip along the bottom instead of covering most of the screen.
+// The consent banner scales as the game's canvases do (by the smaller of the short side's and
+// the long side's ratios to a 540x1170 phone): by the short side alone a tablet's banner took a
+// quarter of the screen and lifted Finish onto the feet. Turned sideways it stays a strip.
 float ConsentUnit(float w, float h) {
-    return std::min(w, h) / 540.0f;
+    return std::min(std::min(w, h) / 540.0f, std::max(w, h) / 1170.0f);
 }
 
 Rect FromBox(const ScreenAdPresenter::Box& b) {
