@@ -18,6 +18,7 @@ void SoundManager::Reflect(Reflector<SoundManager>& r) {
     r.Field("star2", &SoundManager::star2);
     r.Field("star3", &SoundManager::star3);
     r.Field("loseStar", &SoundManager::loseStar);
+    r.Field("tick", &SoundManager::tick);
     r.Field("source", &SoundManager::source);
     r.Field("loopSource", &SoundManager::loopSource);
     r.Method("Initialize", &SoundManager::Initialize);

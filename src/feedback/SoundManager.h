@@ -32,6 +32,8 @@ public:
 
     AudioClipRef click, levelComplete, finishPose, gameOver, waterSplash, star1, star2, star3,
         loseStar;
+    // A limb came within the tolerance that counts toward three stars.
+    AudioClipRef tick;
     Ref<AudioSource> source;
     Ref<AudioSource> loopSource;
     bool soundOn = true;

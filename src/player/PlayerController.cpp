@@ -5,6 +5,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "feedback/SoundManager.h"
 #include "feedback/VibrationManager.h"
 #include "flow/PlayManager.h"
 #include "platform/core/Reflector.h"
@@ -247,6 +248,9 @@ Routine PlayerController::UpdateHandlesRoutine() {
     // The start pose is solved now: its distance from the goal is what the attempt is judged
     // against, so dragging the body away never makes a later pose look better.
     maxInaccuracy = std::max(1.0f, MeasureInaccuracy());
+    limbTolerance = ThreeStarTolerance();
+    MarkLimbs();
+    announceMatches_ = true;
 }
 
 // ---- Handles ----
@@ -499,6 +503,8 @@ void PlayerController::UpdateAccuracy(bool updatePartnerAccuracy) {
 }
 
 float PlayerController::PartInaccuracy(const Handle& h) const {
+    if (h.button && h.button == rootHandle.button)
+        return playersInLevel > 1 ? rootInaccuracy : -1.0f;
     const Transform* part = h.bodyPart.get();
     if (!part) return -1.0f;
     if (part == headBone.get()) return headInaccuracy;
@@ -509,15 +515,44 @@ float PlayerController::PartInaccuracy(const Handle& h) const {
     return -1.0f;
 }
 
+float PlayerController::ThreeStarTolerance() const {
+    const ScoreManager* score = ScoreManager::instance;
+    if (!score) return limbTolerance;
+    const int characters = std::max(1, playersInLevel);
+    int parts = characters > 1 ? 1 : 0;
+    for (const Ref<Transform>* bone : {&headBone, &handL, &handR, &footL, &footR})
+        parts += *bone ? 1 : 0;
+    if (parts == 0) return limbTolerance;
+    const float budget =
+        (1.0f - score->ThreeStarAccuracy(characters)) * std::max(maxInaccuracy, 1.0f);
+    // A hair under the even share, so rounding in the sum cannot land just below the star.
+    return std::max(0.0f, budget / static_cast<float>(parts) * 0.999f);
+}
+
 void PlayerController::MarkLimbs() {
     const Handle* dragged = selected();
-    for (const Handle& h : handles) {
-        Image* image = h.button ? h.button->GetComponent<Image>() : nullptr;
+    matched_.resize(allHandles.size(), false);
+    bool cameRight = false;
+    for (size_t i = 0; i < allHandles.size(); ++i) {
+        const Handle& h = allHandles[i];
         const float off = PartInaccuracy(h);
+        if (off < 0.0f) continue;
+        const bool within = off < limbTolerance;
+        if (within && !matched_[i]) {
+            matched_[i] = true;
+            cameRight = true;
+        } else if (!within && off > limbTolerance * kRetickFactor) {
+            matched_[i] = false;
+        }
+        Image* image = h.button ? h.button->GetComponent<Image>() : nullptr;
         // The dragged handle keeps its own colour until it is let go.
-        if (!image || off < 0.0f || (dragged && dragged->button == h.button)) continue;
-        image->color = off < limbTolerance ? matchedHandleColor : normalHandleColor;
+        if (!image || (dragged && dragged->button == h.button)) continue;
+        image->color = within ? matchedHandleColor : normalHandleColor;
     }
+    // Parts coming right together (a hips drag) make one tick; a finished pose makes none.
+    if (!cameRight || !announceMatches_ || finishedPose || myDummy) return;
+    if (SoundManager* sm = SoundManager::instance) sm->PlaySound(sm->tick, 0.6f);
+    Vibrate(VibrationType::LightImpact);
 }
 
 void PlayerController::UpdateRotationWeights() {

@@ -74,11 +74,15 @@ public:
     // Stores the per-part distances from the goal and returns their total.
     float MeasureInaccuracy();
     void UpdateRotationWeights();
-    // Tints each limb handle whose part is within limbTolerance of its goal, so the player
-    // sees what is still wrong.
+    // Tints each handle whose part is within limbTolerance of its goal, so the player sees
+    // what is still wrong, and ticks (sound and a light pulse) when one comes within it.
     void MarkLimbs();
     // The distance from its goal of the part a handle moves; -1 for none it is judged on.
+    // The hips are judged only against a partner: alone, the pose is measured from them.
     float PartInaccuracy(const Handle& h) const;
+    // The distance within which every judged part may sit and the level still earns the
+    // last star: the three-star share of the start pose's distance, split evenly.
+    float ThreeStarTolerance() const;
 
     // The physical body.
     void SaveJointInfo();
@@ -134,7 +138,11 @@ public:
     Color selectedHandleColor{1.0f, 0.8f, 0.2f, 1.0f};
     Color normalHandleColor = Color::White();
     Color matchedHandleColor{0.25f, 0.85f, 0.35f, 0.9f};
+    // Set from ThreeStarTolerance once the start pose is measured.
     float limbTolerance = 0.15f;
+    // A matched part ticks again only after it has gone this much past the tolerance, so a
+    // trembling finger at the edge does not chatter.
+    static constexpr float kRetickFactor = 1.2f;
     static inline const Vec3 mobileScreenPosOffset{0.0f, 100.0f, 0.0f};
     bool finishedPose = false;
     // The start pose's total distance from the goal (at least 1), fixed when posing starts.
@@ -158,6 +166,10 @@ private:
     // Removes every fixed joint in the scene whose connected body lies in `tree`.
     static void ReleaseWelds(GameObject* tree);
     bool listening_ = false;
+    // Per allHandles entry: within the tolerance at the last marking (with kRetickFactor).
+    std::vector<bool> matched_;
+    // Off until the start pose is marked, so parts already in place do not tick.
+    bool announceMatches_ = false;
 };
 
 }  // namespace pg

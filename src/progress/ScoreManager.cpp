@@ -129,7 +129,7 @@ void ScoreManager::UpdateScore() {
     // No character means no pose to judge; dividing by zero would reveal everything.
     if (n == 0) return;
     accuracy = sum / static_cast<float>(n);
-    const float progress = (0.05f + sum) / static_cast<float>(n);
+    const float progress = (progressHeadStart + sum) / static_cast<float>(n);
 
     if (ProgressManager::instance) ProgressManager::instance->UpdateProgress(progress);
 
@@ -142,6 +142,19 @@ void ScoreManager::UpdateScore() {
                       closeEnough ? "Finish Button_Show" : "Finish Button_Hide");
     }
     if (usingStars) UpdateStars(progress);
+}
+
+float ScoreManager::ThreeStarProgress() const {
+    if (stars.empty()) return 1.0f;
+    float highest = 0.0f;
+    for (const Star& star : stars)
+        highest = std::max(highest, star.percentage);
+    return highest;
+}
+
+float ScoreManager::ThreeStarAccuracy(int characters) const {
+    const int n = std::max(1, characters);
+    return ThreeStarProgress() - progressHeadStart / static_cast<float>(n);
 }
 
 void ScoreManager::UpdateStars(float progress) {

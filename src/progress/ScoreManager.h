@@ -54,6 +54,11 @@ public:
     static int WinReward(int stars);
     // Adds the reward for the stars earned now to the balance and returns it.
     int AwardWin();
+    // The progress the last star asks for; 1 when there are no stars.
+    float ThreeStarProgress() const;
+    // The progress a character's accuracy must reach, in a level of `characters`, for the
+    // level to reach the last star when every character does.
+    float ThreeStarAccuracy(int characters) const;
     void GetPlayerControllers();
     void InitializeStars();
     void UpdateStars(float progress);
@@ -74,6 +79,8 @@ public:
     // again when the progress falls back.
     bool finishButton = false;
     float minCompletionProgress = 0.7f;
+    // Added to the summed accuracy before averaging, so a near-perfect pose fills the bar.
+    static constexpr float progressHeadStart = 0.05f;
     float accuracy = 0.0f;
 };
 

@@ -116,6 +116,13 @@ def click():
     return out
 
 
+def tick():
+    """A limb comes right: shorter and higher than the click, so it reads over a drag."""
+    out = bell(note("E7"), 0.07, decay=60.0, partials=((1.0, 1.0), (2.0, 0.25)))
+    mix_into(out, bell(note("B7"), 0.05, decay=80.0, partials=((1.0, 1.0),)), 0.012, 0.4)
+    return out
+
+
 def level_complete():
     out = silence(1.4)
     for k, n in enumerate(["C5", "E5", "G5", "C6"]):
@@ -213,6 +220,7 @@ def main():
         "star2": star(1),
         "star3": star(2),
         "loseStar": lose_star(),
+        "tick": tick(),
     }
     for name, samples in effects.items():
         write(os.path.join(args.out, name + ".wav"), normalise(fade(samples), -3.0))

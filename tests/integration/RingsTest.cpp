@@ -1,0 +1,169 @@
+#include <algorithm>
+#include <vector>
+
+#include "integration/FlowFixture.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "player/DragMapping.h"
+#include "player/PlayerController.h"
+#include "progress/ScoreManager.h"
+
+namespace pg::test {
+namespace {
+
+class RingsTest : public FlowTest {
+protected:
+    void PlayLevel(int level) {
+        StartSecondRun(level);
+        RunSeconds(6);
+        GameController::instance->Play();
+        RunFrames(10);
+    }
+    static Image* Ring(const PlayerController::Handle& h) {
+        return h.button ? h.button->GetComponent<Image>() : nullptr;
+    }
+    static Vec3 GoalOf(PlayerController* pc, const Transform* part) {
+        const Vec3 root = pc->transform()->position();
+        if (part == pc->headBone.get()) return root + pc->headGoalPosition;
+        if (part == pc->handL.get()) return root + pc->handLGoalPosition;
+        if (part == pc->handR.get()) return root + pc->handRGoalPosition;
+        if (part == pc->footL.get()) return root + pc->footLGoalPosition;
+        return root + pc->footRGoalPosition;
+    }
+    // Every judged part `factor` tolerances from its goal (the pair `factor` tolerances
+    // from its placement too), measured at once, before the IK moves the bones back.
+    static void PlaceEveryPart(const std::vector<Ref<PlayerController>>& pcs, float factor) {
+        if (pcs.size() == 2) {
+            PlayerController* a = pcs[0].get();
+            PlayerController* b = pcs[1].get();
+            const float tol = std::max(a->limbTolerance, b->limbTolerance);
+            // The root distance counts twice.
+            const Vec3 off(0.5f * factor * tol, 0.0f, 0.0f);
+            b->transform()->SetPosition(a->transform()->position() +
+                                        a->partnerRelativeGoalPosition + off);
+        }
+        for (const Ref<PlayerController>& ref : pcs) {
+            PlayerController* pc = ref.get();
+            for (const PlayerController::Handle& h : pc->handles) {
+                Transform* part = h.bodyPart.get();
+                if (part)
+                    part->SetPosition(GoalOf(pc, part) +
+                                      Vec3(0.0f, factor * pc->limbTolerance, 0.0f));
+            }
+        }
+        for (const Ref<PlayerController>& ref : pcs)
+            ref->UpdateAccuracy(false);
+    }
+};
+
+TEST_F(RingsTest, EveryRingGreenMeansThreeStarsAndARingJustOutsideIsNotGreen) {
+    // 3 and 6 showed five green rings at two stars; 5 and 12 are pairs.
+    for (int level : {1, 3, 5, 6, 12}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        PlayLevel(level);
+        const std::vector<Ref<PlayerController>> pcs = PlayManager::instance->playerControllers;
+        ASSERT_FALSE(pcs.empty());
+        const bool pair = pcs.size() == 2;
+        for (const Ref<PlayerController>& pc : pcs)
+            EXPECT_FLOAT_EQ(pc->limbTolerance, pc->ThreeStarTolerance());
+
+        PlaceEveryPart(pcs, 0.95f);
+        for (const Ref<PlayerController>& pc : pcs) {
+            for (const PlayerController::Handle& h : pc->handles)
+                EXPECT_EQ(Ring(h)->color, pc->matchedHandleColor)
+                    << h.bodyPart->gameObject()->name();
+            // Alone, the pose is measured from the hips, so their ring has nothing to tell.
+            EXPECT_EQ(Ring(pc->rootHandle)->color,
+                      pair ? pc->matchedHandleColor : pc->normalHandleColor);
+        }
+        EXPECT_EQ(ScoreManager::instance->starsEarned, 3);
+
+        // Every part a little outside: no ring lies green, and the pose is short of three.
+        PlaceEveryPart(pcs, 1.05f);
+        for (const Ref<PlayerController>& pc : pcs) {
+            for (const PlayerController::Handle& h : pc->handles)
+                EXPECT_EQ(Ring(h)->color, pc->normalHandleColor)
+                    << h.bodyPart->gameObject()->name();
+            EXPECT_EQ(Ring(pc->rootHandle)->color, pc->normalHandleColor);
+        }
+        EXPECT_LT(ScoreManager::instance->starsEarned, 3);
+    }
+}
+
+class RingTickTest : public RingsTest {
+protected:
+    Vec2 finger{0.0f};
+    void Press(Vec2 p) {
+        finger = p;
+        engine->input().Queue({PointerEvent::Kind::Down, p});
+        RunFrames(1);
+    }
+    void MoveTo(Vec2 p) {
+        finger = p;
+        engine->input().Queue({PointerEvent::Kind::Move, p});
+        RunFrames(1);
+    }
+    void Release() {
+        engine->input().Queue({PointerEvent::Kind::Up, finger});
+        RunFrames(2);
+    }
+    // Walks the held finger until the dragged bone sits within `within` of `goal` (the IK
+    // bends toward the finger but may stop short); returns how far it ended.
+    float DragBoneTo(PlayerController* pc, Transform* bone, Vec3 goal, float within) {
+        Vec3 point = goal;
+        float err = 0.0f;
+        for (int i = 0; i < 40; ++i) {
+            MoveTo(DragMapping::WorldToPointer(*pc->mainCamera, point));
+            RunFrames(3);
+            const Vec3 miss = goal - bone->position();
+            err = glm::length(miss);
+            if (err < within) break;
+            point += Vec3(miss.x, miss.y, 0.0f);
+        }
+        return err;
+    }
+    int Ticks() { return audio()->CountPlays("tick"); }
+};
+
+TEST_F(RingTickTest, ALimbTicksOnceEachTimeItComesWithinTolerance) {
+    PlayLevel(1);
+    PlayerController* pc = PlayManager::instance->playerControllers.at(0).get();
+    // Parts already in place at the start are shown, not announced.
+    EXPECT_EQ(Ticks(), 0);
+    // The one limb level 1 asks to move.
+    const PlayerController::Handle* hand = nullptr;
+    for (const PlayerController::Handle& h : pc->handles)
+        if (h.bodyPart == pc->handL) hand = &h;
+    ASSERT_TRUE(hand);
+    Transform* bone = hand->bodyPart.get();
+    const Vec3 goal = GoalOf(pc, bone);
+    const float tol = pc->limbTolerance;
+    const Vec3 away = goal + Vec3(0.0f, -std::max(0.4f, 3.0f * tol), 0.0f);
+    ASSERT_GT(glm::distance(bone->position(), goal), tol) << "the hand starts matched";
+
+    Press(PlayerController::ButtonScreenPoint(*hand));
+    const int pulsesAtPick = Pulses(VibrationType::LightImpact);
+    ASSERT_LT(DragBoneTo(pc, bone, goal, 0.3f * tol), tol);
+    EXPECT_EQ(Ticks(), 1);
+    EXPECT_EQ(Pulses(VibrationType::LightImpact), pulsesAtPick + 1);
+    // Held there, and trembling within the tolerance: no more ticks.
+    const Vec2 at = finger;
+    for (int i = 0; i < 20; ++i)
+        MoveTo(at + Vec2(i % 2 ? 2.0f : -2.0f, 0.0f));
+    EXPECT_EQ(Ticks(), 1);
+
+    // Out and back in: a second crossing, a second tick.
+    ASSERT_GT(DragBoneTo(pc, bone, away, 0.3f * tol), 0.0f);
+    ASSERT_GT(glm::distance(bone->position(), goal), PlayerController::kRetickFactor * tol);
+    EXPECT_EQ(Ticks(), 1);
+    ASSERT_LT(DragBoneTo(pc, bone, goal, 0.3f * tol), tol);
+    EXPECT_EQ(Ticks(), 2);
+    EXPECT_EQ(Pulses(VibrationType::LightImpact), pulsesAtPick + 2);
+    Release();
+    EXPECT_EQ(Ticks(), 2);
+    EXPECT_EQ(Ring(*hand)->color, pc->matchedHandleColor);
+}
+
+}  // namespace
+}  // namespace pg::test
