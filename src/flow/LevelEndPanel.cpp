@@ -38,6 +38,10 @@ LevelEndPanel::FailWords LevelEndPanel::WordsFor(FailReason reason) {
             return {"Hit a block!", "Steer round the blocks"};
         case FailReason::Water:
             return {"Fell in the water!", "Hold steady through the water"};
+        case FailReason::FootOffHips:
+            return {"Foot not under the hips!", "Stand the foot under the hips"};
+        case FailReason::Leaned:
+            return {"Leaned too far!", "Keep the hips over the feet"};
         case FailReason::Fell:
             break;
     }
@@ -69,6 +73,7 @@ void LevelEndPanel::ShowWin(int level, int starCount, int coinsEarned, float acc
 void LevelEndPanel::ShowFail(FailReason reason) {
     Open(false);
     const FailWords words = WordsFor(reason);
+    Log::Info(std::string("fail card: ") + words.title + " " + words.hint);
     if (Text* t = failText.get()) t->text = words.title;
     if (Text* t = failHint.get()) t->text = words.hint;
 }

@@ -11,7 +11,9 @@ class Animator;
 class Text;
 
 // How an attempt was lost; the failure card's words follow it.
-enum class FailReason { Fell = 0, HitBlock = 1, Water = 2 };
+// A lost balance names what the pose got wrong: the hips not over what stands (a foot, or the
+// line between both feet), or, with them over it, a lean past the margin.
+enum class FailReason { Fell = 0, HitBlock = 1, Water = 2, FootOffHips = 3, Leaned = 4 };
 
 // The card over the game at the end of an attempt: the win with its stars, coins and a word
 // of praise, or the failure with Retry. It only shows; the play controller decides.

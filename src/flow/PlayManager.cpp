@@ -90,6 +90,8 @@ void PlayManager::Reflect(Reflector<PlayManager>& r) {
     r.Field("maxLevelCompleteWaitTime", &PlayManager::maxLevelCompleteWaitTime);
     r.Field("judgeSlowMotionScale", &PlayManager::judgeSlowMotionScale).Range(0.0f, 1.0f);
     r.Field("judgeSlowMotionSeconds", &PlayManager::judgeSlowMotionSeconds);
+    r.Field("fallSlowMotionScale", &PlayManager::fallSlowMotionScale).Range(0.0f, 1.0f);
+    r.Field("fallSlowMotionSeconds", &PlayManager::fallSlowMotionSeconds);
     r.Field("endPanel", &PlayManager::endPanel);
     r.Method("StartGame", &PlayManager::StartGame);
     r.Method("FinishPose", &PlayManager::FinishPose);
@@ -327,7 +329,7 @@ void PlayManager::FinishPose() {
     }
     PlayClip(&SoundManager::finishPose);
     StartRoutine(WaitForLevelComplete());
-    StartRoutine(JudgeSlowMotion());
+    judgeSlowMotion_ = StartRoutine(JudgeSlowMotion());
 }
 
 Routine PlayManager::JudgeSlowMotion() {
@@ -335,20 +337,35 @@ Routine PlayManager::JudgeSlowMotion() {
     if (judgeSlowMotionScale <= 0.0f || judgeSlowMotionSeconds <= 0.0f ||
         GameObject::FindWithTag("Finish") || Time::timeScale() != 1.0f)
         co_return;
-    slowMotion_ = true;
-    stepBeforeSlowMotion_ = Time::fixedDeltaTime();
-    Time::SetTimeScale(judgeSlowMotionScale);
-    // As many physics steps a frame as before, so the bodies move smoothly, not in jumps.
-    Time::SetFixedDeltaTime(stepBeforeSlowMotion_ * judgeSlowMotionScale);
+    BeginSlowMotion(judgeSlowMotionScale);
     co_await WaitForSecondsRealtime{judgeSlowMotionSeconds};
     EndSlowMotion();
+}
+
+Routine PlayManager::FallSlowMotion() {
+    // The judging's beat gives way to the fall's own; a tutorial's or an advert's time stays.
+    StopRoutine(judgeSlowMotion_);
+    if (slowMotion_ || Time::timeScale() == 1.0f) BeginSlowMotion(fallSlowMotionScale);
+    co_await WaitForSecondsRealtime{fallSlowMotionSeconds};
+    EndSlowMotion();
+    AfterDeath();
+}
+
+void PlayManager::BeginSlowMotion(float scale) {
+    // The step before any slow motion is kept, so a second one does not shrink it again.
+    if (!slowMotion_) stepBeforeSlowMotion_ = Time::fixedDeltaTime();
+    slowMotion_ = true;
+    slowMotionScale_ = scale;
+    Time::SetTimeScale(scale);
+    // As many physics steps a frame as before, so the bodies move smoothly, not in jumps.
+    Time::SetFixedDeltaTime(stepBeforeSlowMotion_ * scale);
 }
 
 void PlayManager::EndSlowMotion() {
     if (!slowMotion_) return;
     slowMotion_ = false;
     // Only the slow motion's own scale is undone: a revive's advert may have set another.
-    if (Time::timeScale() == judgeSlowMotionScale) Time::SetTimeScale(1.0f);
+    if (Time::timeScale() == slowMotionScale_) Time::SetTimeScale(1.0f);
     Time::SetFixedDeltaTime(stepBeforeSlowMotion_);
 }
 
@@ -433,6 +450,17 @@ void PlayManager::LevelComplete() {
 void PlayManager::PlayerDied() {
     if (playerDied || levelComplete) return;
     playerDied = true;
+    // On a course the ride carries the body on and the card names the block or the water at
+    // once; a posing level's tumble is watched first.
+    if (fallSlowMotionSeconds > 0.0f && fallSlowMotionScale > 0.0f && !OnACourse()) {
+        StartRoutine(FallSlowMotion());
+        return;
+    }
+    AfterDeath();
+}
+
+void PlayManager::AfterDeath() {
+    if (gameOver || !playerDied) return;
     if (!reviveTried) {
         reviveTried = true;
         AdManager* ads = AdManager::instance;
@@ -451,6 +479,10 @@ void PlayManager::ObstacleHit() {
 
 void PlayManager::NoteFailCause(FailReason reason) {
     if (!playerDied && !levelComplete && !gameOver) failReason = reason;
+}
+
+void PlayManager::NoteBalanceLost(FailReason reason) {
+    if (failReason == FailReason::Fell) NoteFailCause(reason);
 }
 
 bool PlayManager::KickAway(GameObject* obstacle) {

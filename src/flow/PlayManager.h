@@ -50,6 +50,9 @@ public:
     void ObstacleHit();
     // What a death from now on is put down to; the cause before a death stands.
     void NoteFailCause(FailReason reason);
+    // A balance check failed for this reason; a cause already noted (a block, the water)
+    // stands, since the tilt followed from it.
+    void NoteBalanceLost(FailReason reason);
     // With the Kick upgrade the first obstacle a character strikes on a course flies off
     // instead of killing; true when it did. One kick an attempt (UpgradeManager::KicksFor).
     bool KickAway(GameObject* obstacle);
@@ -125,6 +128,10 @@ public:
     // the game's time runs at this scale for this many real seconds (0 for none).
     float judgeSlowMotionScale = 0.4f;
     float judgeSlowMotionSeconds = 0.7f;
+    // A fall on a posing level plays out slowed before its card covers it: the tumble is the
+    // moment worth watching. Real seconds; 0 for the card at once.
+    float fallSlowMotionScale = 0.35f;
+    float fallSlowMotionSeconds = 1.0f;
     Ref<LevelEndPanel> endPanel;
     FailReason failReason = FailReason::Fell;
     int kicksLeft = 0;
@@ -174,10 +181,16 @@ private:
     Routine LoadLevel();
     Routine WaitForLevelComplete();
     Routine JudgeSlowMotion();
+    Routine FallSlowMotion();
+    void BeginSlowMotion(float scale);
     void EndSlowMotion();
+    // What follows a death once the tumble has been watched: the revive offer or the card.
+    void AfterDeath();
     Routine NextLevel();
 
     bool slowMotion_ = false;
+    float slowMotionScale_ = 1.0f;
+    RoutineHandle judgeSlowMotion_;
     float stepBeforeSlowMotion_ = 0.0f;
 };
 

@@ -595,6 +595,8 @@ void PlayerController::PoseCheck() {
     if (firstCheck) {
         initial_hipRotation = now;
         firstCheck = false;
+        if (footL && footR)
+            supportOffset = SupportOffset(CentreOfMass(), footL->position(), footR->position());
     }
     float angle = math::Angle(initial_hipRotation, now);
     // A body whose pose is no longer a number has certainly not kept its balance.
@@ -606,8 +608,36 @@ float PlayerController::BalanceMargin() {
         UpgradeManager::StoredLevel(UpgradeManager::UpgradeName::Strength));
 }
 
+Vec3 PlayerController::CentreOfMass() const {
+    Vec3 sum(0.0f);
+    float mass = 0.0f;
+    for (const Rigidbody* body : GetComponentsInChildren<Rigidbody>()) {
+        sum += body->worldCenterOfMass() * body->mass();
+        mass += body->mass();
+    }
+    return mass > 0.0f ? sum / mass : (hipBone ? hipBone->position() : transform()->position());
+}
+
+float PlayerController::SupportOffset(const Vec3& weight, const Vec3& footL, const Vec3& footR) {
+    // Across the screen only: the pose is dragged in that plane, and a foot's own length
+    // spans the depth.
+    const float l = footL.x, r = footR.x;
+    if (footL.y - footR.y > kFootLifted) return std::abs(weight.x - r);
+    if (footR.y - footL.y > kFootLifted) return std::abs(weight.x - l);
+    return std::max({0.0f, std::min(l, r) - weight.x, weight.x - std::max(l, r)});
+}
+
 void PlayerController::Die() {
-    if (PlayManager::balancing) Kill();
+    if (!PlayManager::balancing) return;
+    if (PlayManager* pm = PlayManager::instance) {
+        const FailReason reason =
+            supportOffset > kSupportSlack ? FailReason::FootOffHips : FailReason::Leaned;
+        Log::Info("balance lost, the weight " +
+                  std::to_string(std::lround(supportOffset * 100.0f)) +
+                  " cm off the support: " + LevelEndPanel::WordsFor(reason).title);
+        pm->NoteBalanceLost(reason);
+    }
+    Kill();
 }
 
 void PlayerController::Kill() {

@@ -95,6 +95,16 @@ public:
     void Kill();
     // The hip tilt, in degrees, past which the balance is lost; bought Strength widens it.
     static float BalanceMargin();
+    // The body's mass-weighted centre: a raised leg draws it off the hips.
+    Vec3 CentreOfMass() const;
+    // How far across the screen (m) the weight stands off what holds it up: the lower foot, or
+    // the span between the feet when both are down.
+    static float SupportOffset(const Vec3& weight, const Vec3& footL, const Vec3& footR);
+    // A foot this much higher than the other carries no weight.
+    static constexpr float kFootLifted = 0.1f;
+    // Weight further than this off the support falls for it, whatever the rest of the pose: a
+    // standing foot placed right is within a centimetre, one left half-way 6 cm off or more.
+    static constexpr float kSupportSlack = 0.03f;
     void GoLimp();
     void AdjustJointLockers(GameObject* from, GameObject* to);
     void Revive();
@@ -152,6 +162,8 @@ public:
     float poseAccuracy = 0.0f;
     Quat initial_hipRotation{1, 0, 0, 0};
     bool firstCheck = true;
+    // SupportOffset as the pose was handed to physics: a lost balance is put down to it.
+    float supportOffset = 0.0f;
 
     const Handle* selected() const;
 

@@ -73,7 +73,7 @@ TEST_F(BackKeyTest, TheReviveOfferIsDeclinedAsByItsNoThanks) {
     RunSeconds(31);
     Tap(Named(start(), "Play Button"));
     PlayManager::instance->PlayerDied();
-    RunFrames(2);
+    RunSeconds(1.1);  // the tumble plays out first
     ASSERT_TRUE(engine->FindObjectOfType<ReviveCanvas>());
     ASSERT_FALSE(start()->activeInHierarchy());
     Press("AC Back");

@@ -283,6 +283,8 @@ TEST_F(FlowTest, ReviveIsOfferedOnceAndASecondDeathFails) {
     GameController::instance->Play();
     PlayManager* pm = PlayManager::instance;
     pm->PlayerDied();
+    EXPECT_FALSE(log->Contains("Show revive canvas")) << "not over the tumble";
+    RunSeconds(1.1);  // the tumble plays out first
     EXPECT_TRUE(log->Contains("Show revive canvas"));
     EXPECT_TRUE(log->ContainsSubstring("***Out of first 30s. "));
     ReviveCanvas* offer = engine->FindObjectOfType<ReviveCanvas>();
@@ -298,6 +300,7 @@ TEST_F(FlowTest, ReviveIsOfferedOnceAndASecondDeathFails) {
     EXPECT_FALSE(engine->FindObjectOfType<ReviveCanvas>()) << "the canvas goes once watched";
 
     pm->PlayerDied();
+    RunSeconds(1.1);  // the tumble plays out first
     EXPECT_TRUE(PlayManager::gameOver);
     EXPECT_EQ(log->Count("Show revive canvas"), 1);
 }
@@ -308,6 +311,7 @@ TEST_F(FlowTest, ADeathInTheFirstThirtySecondsFailsAtOnce) {
     RunSeconds(20);
     GameController::instance->Play();
     PlayManager::instance->PlayerDied();
+    RunSeconds(1.1);  // the tumble plays out first
     EXPECT_TRUE(log->ContainsSubstring("***Within first 30s. "));
     EXPECT_FALSE(log->Contains("Show revive canvas"));
     EXPECT_TRUE(PlayManager::gameOver);
@@ -319,13 +323,15 @@ TEST_F(FlowTest, AnIgnoredReviveOfferFailsTheAttempt) {
     RunSeconds(31);
     GameController::instance->Play();
     PlayManager::instance->PlayerDied();
-    RunSeconds(5.5);
+    RunSeconds(6.5);  // the tumble's second, then the offer's countdown
     EXPECT_LT(IndexOf(*log, "dismissing"), IndexOf(*log, "dismiss revive"));
     EXPECT_TRUE(PlayManager::gameOver);
 }
 
 TEST_F(FlowTest, TheRewardedCooldownRefusesAnInterstitialAt4_3sAndPassesAt5_3s) {
-    for (float wait : {2.0f, 3.0f}) {
+    // The cool-down runs in game time: from the revive, the wait, the second death's tumble
+    // (0.35 s of it, slowed), the failure's 2 s and the reload's 0.3 s.
+    for (float wait : {1.65f, 2.65f}) {
         SCOPED_TRACE(wait);
         Boot("");
         log->Clear();
@@ -334,6 +340,7 @@ TEST_F(FlowTest, TheRewardedCooldownRefusesAnInterstitialAt4_3sAndPassesAt5_3s) 
         RunSeconds(31);
         GameController::instance->Play();
         PlayManager::instance->PlayerDied();
+        RunSeconds(1.1);  // the tumble plays out first
         engine->FindObjectOfType<ReviveCanvas>()->Revive();
         publisher->FinishRewarded(true);
         RunFrames(1);  // the advert's callback resets the cool-down
@@ -341,7 +348,7 @@ TEST_F(FlowTest, TheRewardedCooldownRefusesAnInterstitialAt4_3sAndPassesAt5_3s) 
         PlayManager::instance->PlayerDied();
         publisher->ClearCalls();
         FramesUntilReload();
-        bool passes = wait > 2.5f;
+        bool passes = wait > 2.0f;
         EXPECT_EQ(publisher->Count("ShowInterstitial"), passes ? 1 : 0);
         EXPECT_EQ(log->ContainsSubstring(
                       "***No interstital requested because rv cooldown isn't complete. 4.3"),

@@ -147,6 +147,52 @@ TEST_F(LevelEndTest, AFallIsTheDefaultReason) {
     EXPECT_EQ(TextOf(Panel()->failHint), "Hold the pose steady");
 }
 
+// The tumble is the moment worth watching: it plays out slowed, the card only after it. A fall
+// during the judging's own slow motion takes it over, and the physics step comes back whole.
+TEST_F(LevelEndTest, AFallPlaysOutSlowedForASecondBeforeItsCard) {
+    PlayLevel(2);
+    PlayManager* pm = PlayManager::instance;
+    LevelEndPanel* panel = Panel();
+    ASSERT_TRUE(panel);
+    const float step = Time::fixedDeltaTime();
+    ScoreManager::instance->finishButton = true;
+    pm->FinishPose();
+    RunFrames(2);
+    ASSERT_FLOAT_EQ(Time::timeScale(), pm->judgeSlowMotionScale);
+
+    pm->PlayerDied();
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0.35f);
+    EXPECT_FLOAT_EQ(Time::fixedDeltaTime(), step * 0.35f);
+    RunSeconds(0.9);
+    EXPECT_FALSE(panel->gameObject()->activeSelf()) << "the card waits for the tumble";
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0.35f) << "the judging's end does not cut the fall short";
+    EXPECT_EQ(audio()->CountPlays("gameOver"), 0);
+    RunSeconds(0.2);
+    EXPECT_TRUE(panel->failGroup->activeInHierarchy());
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_FLOAT_EQ(Time::fixedDeltaTime(), step);
+    EXPECT_GT(FramesUntilReload(), 0);
+    EXPECT_FLOAT_EQ(Time::fixedDeltaTime(), step);
+}
+
+// What a lost balance is put down to: the weight off the standing foot (or outside both feet),
+// else a lean.
+TEST(SupportOffsetTest, MeasuresTheWeightFromTheFootThatStandsOrTheSpanOfBoth) {
+    struct Case {
+        Vec3 weight, footL, footR;
+        float offset;
+    };
+    const Vec3 up(0.0f, 0.6f, 0.0f);
+    for (Case c : {Case{{0.04f, 1, 0}, Vec3(0.2f, 0.2f, 0) + up, {0.0f, 0.2f, 0}, 0.04f},
+                   {{0.04f, 1, 0}, {0.3f, 0.2f, 0}, Vec3(-0.1f, 0.2f, 0) + up, 0.26f},
+                   {{0.0f, 1, 0.5f}, {0.12f, 0.2f, 0}, {-0.12f, 0.2f, 0}, 0.0f},
+                   {{0.3f, 1, 0}, {0.12f, 0.2f, 0}, {-0.12f, 0.25f, 0}, 0.18f},
+                   {{-0.2f, 1, 0}, {0.12f, 0.2f, 0}, {-0.12f, 0.2f, 0}, 0.08f}}) {
+        EXPECT_NEAR(PlayerController::SupportOffset(c.weight, c.footL, c.footR), c.offset, 1e-5f)
+            << c.weight.x << " over " << c.footL.x << "/" << c.footR.x;
+    }
+}
+
 // The card scales with the screen, but glyphs are rasterised at their size on it: each reason's
 // title and hint must stay one line inside their box from the smallest phone to a tablet,
 // upright or turned.
@@ -165,7 +211,8 @@ TEST_F(LevelEndTest, EveryFailReasonFitsOnOneLineAtEverySupportedSize) {
                       {1170, 540},
                       {1024, 768}}) {
         Screen::SetSize(size.w, size.h);
-        for (FailReason reason : {FailReason::Fell, FailReason::HitBlock, FailReason::Water}) {
+        for (FailReason reason : {FailReason::Fell, FailReason::HitBlock, FailReason::Water,
+                                  FailReason::FootOffHips, FailReason::Leaned}) {
             panel->ShowFail(reason);
             panel->GetComponent<Canvas>()->RebuildLayout();
             for (Text* t : {panel->failText.get(), panel->failHint.get()}) {

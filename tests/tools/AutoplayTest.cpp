@@ -174,6 +174,8 @@ TEST_F(AutoplayTest, SloppyStandingFootTopplesTheOneLegPose) {
     EXPECT_NE(sloppy.out.find("sloppy: Foot.R of Player left half-way"), std::string::npos)
         << sloppy.out;
     EXPECT_NE(sloppy.out.find("level 7: lost reason=fell"), std::string::npos) << sloppy.out;
+    EXPECT_NE(sloppy.out.find("cm off the support: Foot not under the hips!"), std::string::npos)
+        << sloppy.out;
     EXPECT_EQ(sloppy.status, 1);
 }
 
@@ -192,6 +194,7 @@ TEST_F(AutoplayTest, SteersRoundTheBlocksForTheCoinsWhereSloppyHitsTheMiddleBloc
     ProgramRun sloppy = Posegame(
         "--headless --autoplay --sloppy --levels 14" + where + assets_->path() + "/sloppy'", true);
     EXPECT_NE(sloppy.out.find("level 14: lost reason=died"), std::string::npos) << sloppy.out;
+    EXPECT_NE(sloppy.out.find("fail card: Hit a block!"), std::string::npos) << sloppy.out;
     EXPECT_EQ(sloppy.status, 1);
 }
 
