@@ -75,14 +75,14 @@ protected:
 
     // Starts `level` at the given screen size, puts its riders in their target pose (the posing
     // is not what is tested here) and finishes: the ride begins.
-    void StartRide(int level, int width, int height, bool boot = true) {
+    void UseScreen(int width, int height) {
         Screen::SetSize(width, height);
         Input::SetPointerArea(width, height);
+    }
+    void StartRide(int level, int width, int height, bool boot = true) {
+        UseScreen(width, height);
         if (boot) Boot("");
-        StartSecondRun(level);
-        RunFrames(20);
-        GameController::instance->Play();
-        RunFrames(2);
+        StartPlaying(level);
         PlayManager* pm = PlayManager::instance;
         ASSERT_TRUE(pm);
         PoseAsTarget(pm);
@@ -183,12 +183,6 @@ TEST_F(CourseSteeringTest, ASwipeMovesTheRiderTheWayTheFingerWentByALaneWithinAT
     }
 }
 
-}  // namespace
-}  // namespace pg::test
-
-namespace pg::test {
-namespace {
-
 // Every course asks for steering: left alone, or held at either edge of the track, the board
 // meets a block before the finish line, with a kick bought as without.
 TEST_F(CourseSteeringTest, NoCourseIsWonUnsteeredOrAlongOneEdgeEvenWithAKick) {
@@ -199,8 +193,7 @@ TEST_F(CourseSteeringTest, NoCourseIsWonUnsteeredOrAlongOneEdgeEvenWithAKick) {
                              (edge == 0  ? ", unsteered"
                               : edge < 0 ? ", left edge"
                                          : ", right edge"));
-                Screen::SetSize(540, 1170);
-                Input::SetPointerArea(540, 1170);
+                UseScreen(540, 1170);
                 Boot("");
                 settings().SetInt("Kick", kick);
                 StartRide(level, 540, 1170, false);
@@ -211,22 +204,14 @@ TEST_F(CourseSteeringTest, NoCourseIsWonUnsteeredOrAlongOneEdgeEvenWithAKick) {
     }
 }
 
-}  // namespace
-}  // namespace pg::test
-
-namespace pg::test {
-namespace {
-
 // Finish has to be earned: a touch on each handle that moves nothing leaves it hidden, on
 // every level of the game.
 TEST_F(CourseSteeringTest, NoStartPoseEarnsFinishWithoutPosing) {
     for (int level = 1; level <= 30; ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
         Boot("");
-        StartSecondRun(level);
-        RunFrames(20);
-        GameController::instance->Play();
-        RunFrames(5);
+        StartPlaying(level);
+        RunFrames(3);
         PlayManager* pm = PlayManager::instance;
         ASSERT_TRUE(pm);
         for (const Ref<PlayerController>& ref : pm->playerControllers) {
@@ -243,12 +228,6 @@ TEST_F(CourseSteeringTest, NoStartPoseEarnsFinishWithoutPosing) {
     }
 }
 
-}  // namespace
-}  // namespace pg::test
-
-namespace pg::test {
-namespace {
-
 // A pair's picture hangs between the two: at every portrait size it ends above the heads and
 // the raised hands of the pose it shows (read as the level loads, in that pose), so the player
 // sees where those go. It aims for a handle ring's room above them; on a 3:4 tablet at its
@@ -257,8 +236,7 @@ TEST_F(CourseSteeringTest, APairsPictureEndsAboveTheHeadsAndHandsOfItsPose) {
     int pairs = 0;
     for (const auto& [width, height] : {std::pair{540, 960}, {540, 1170}, {768, 1024}}) {
         for (int level = 1; level <= 30; ++level) {
-            Screen::SetSize(width, height);
-            Input::SetPointerArea(width, height);
+            UseScreen(width, height);
             Boot("");
             StartSecondRun(level);
             PlayManager* pm = PlayManager::instance;
@@ -302,12 +280,6 @@ TEST_F(CourseSteeringTest, APairsPictureEndsAboveTheHeadsAndHandsOfItsPose) {
     }
     EXPECT_GT(pairs, 0);
 }
-
-}  // namespace
-}  // namespace pg::test
-
-namespace pg::test {
-namespace {
 
 // The ride's camera shows what is coming: with a row 3 m ahead of the rider, the foot of every
 // block of the next two rows is on screen and above the rider's head, on every course at 9:16,

@@ -62,10 +62,7 @@ TEST_F(Fairness, FlungAndReturnedHandlesNeverShowFinishForAPoseOffItsGoal) {
     for (int level = 1; level <= kLevels; ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
         Boot("");
-        StartSecondRun(level);
-        RunFrames(20);  // goal picture, start pose, buttons over it
-        GameController::instance->Play();
-        RunFrames(2);
+        StartPlaying(level);  // goal picture, start pose, buttons over it
         PlayManager* pm = PlayManager::instance;
         ScoreManager* sm = ScoreManager::instance;
         ASSERT_TRUE(pm && sm);

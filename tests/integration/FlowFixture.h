@@ -67,6 +67,13 @@ protected:
         settings().SetInt("Level", level);
         StartApp();
     }
+    // A later run at `level`, its pose up and Play tapped.
+    void StartPlaying(int level) {
+        StartSecondRun(level);
+        RunFrames(20);
+        GameController::instance->Play();
+        RunFrames(2);
+    }
     // The object of this name in root's tree (root included), or null.
     static GameObject* Named(GameObject* root, const std::string& name) {
         if (!root) return nullptr;

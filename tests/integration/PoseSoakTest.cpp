@@ -43,10 +43,7 @@ TEST_F(PoseSoak, RandomFinishedPosesNeverThrowABodyAbove50MetresASecond) {
         const int level = pose % 12 + 1;
         SCOPED_TRACE("pose " + std::to_string(pose) + " on level " + std::to_string(level));
         Boot("");
-        StartSecondRun(level);
-        RunFrames(20);
-        GameController::instance->Play();
-        RunFrames(2);
+        StartPlaying(level);
         PlayManager* pm = PlayManager::instance;
         ASSERT_TRUE(pm);
         // Handles, not pointers: a fall reloads the level within the frames watched below.

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <sqlite3.h>
 
@@ -8,6 +7,7 @@
 #include "platform/core/DurableDatabase.h"
 #include "platform/core/Log.h"
 #include "platform/core/StoredSettings.h"
+#include "support/StoreFolder.h"
 
 namespace pg {
 namespace {
@@ -97,11 +97,7 @@ struct FaultVfs {
 class StoreFaultsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("pg-faults-" + std::to_string(getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = test::FreshStoreFolder("pg-faults-");
         DurableDatabase::UseVfs(FaultVfs::Install());
     }
     void TearDown() override {
@@ -114,13 +110,7 @@ protected:
         s.SetInt("Level", 6);
         s.SetInt("Coins", 40);
     }
-    bool NothingMovedAside() const {
-        for (const auto& entry : fs::directory_iterator(dir)) {
-            if (entry.path().filename().string().find(".broken-") != std::string::npos)
-                return false;
-        }
-        return true;
-    }
+    bool NothingMovedAside() const { return test::NothingMovedAside(dir); }
     fs::path dir;
 };
 

@@ -14,6 +14,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/StoredSettings.h"
+#include "support/StoreFolder.h"
 
 namespace pg {
 namespace {
@@ -85,24 +86,14 @@ private:
 class StoreLockTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("pg-lock-" + std::to_string(getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = test::FreshStoreFolder("pg-lock-");
         StoredSettings s(dir.string());
         s.SetInt("Level", 6);
         s.SetInt("Coins", 40);
     }
     void TearDown() override { fs::remove_all(dir); }
     fs::path file() const { return dir / StoredSettings::kFileName; }
-    bool NothingMovedAside() const {
-        for (const auto& entry : fs::directory_iterator(dir)) {
-            if (entry.path().filename().string().find(".broken-") != std::string::npos)
-                return false;
-        }
-        return true;
-    }
+    bool NothingMovedAside() const { return test::NothingMovedAside(dir); }
     fs::path dir;
 };
 

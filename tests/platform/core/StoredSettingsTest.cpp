@@ -11,6 +11,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/StoredSettings.h"
+#include "support/StoreFolder.h"
 
 namespace pg {
 namespace {
@@ -19,13 +20,7 @@ namespace fs = std::filesystem;
 
 class StoredSettingsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("pg-settings-" + std::to_string(getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
+    void SetUp() override { dir = test::FreshStoreFolder("pg-settings-"); }
     void TearDown() override {
         // A test that locked the folder unlocks it even when it failed.
         if (locked) std::system(("chattr -i '" + dir.string() + "' 2>/dev/null").c_str());
