@@ -111,6 +111,8 @@ for level in 13 14 16 17 18 19 20 23 24 25 26 27 28 29 30; do
   echo "$sloppy" | grep -qx "level $level: lost reason=died" || {
     echo "the sloppy autoplay did not hit the obstacle on level $level"; exit 1; }
 done
+step "replay"
+"$root/scripts/check_replay.sh" native "$root/build"
 step "player-eye autoplay"
 # The courses steered from the screen alone (a reaction time late, a finger's speed), at 9:16 and
 # 9:19.5; the posing is the ordinary autoplay's, so only the courses are played. The courses are
@@ -154,20 +156,18 @@ step "web libraries (built once a machine, then cached)"
 step "web build (WebAssembly)"
 "$root/scripts/web.sh" build
 step "web autoplay under Node"
-# The same sources under Node must play every level exactly as the native build does. The
-# install's cohort is drawn at random (and the two standard libraries map random numbers to a
-# range differently), so the line that reports the draw is left out; the cohort is fixed.
-drawn="cohort drawn for this install"
-native=$("$root/build/posegame" --headless --autoplay --levels "1-$levels" --cohort HighFrequency \
-  2>&1 | grep -v "$drawn")
+# The same sources under Node must play every level exactly as the native build does, log
+# line for log line: both draw from the same seeded source with its own mapping to ranges.
+native=$("$root/build/posegame" --headless --autoplay --levels "1-$levels" --cohort HighFrequency 2>&1)
 web=$(cd "$root/build-web" && node --no-experimental-fetch posegame.js --headless --autoplay \
-  --levels "1-$levels" --cohort HighFrequency 2>&1 | grep -v "$drawn")
+  --levels "1-$levels" --cohort HighFrequency 2>&1)
 if [ "$native" != "$web" ]; then
   echo "the autoplay under Node differs from the native one:"
   diff <(echo "$native") <(echo "$web") || true
   exit 1
 fi
 echo "$web" | grep "^level "
+"$root/scripts/check_replay.sh" web "$root/build" "$root/build-web"
 step "browser test (headless Chromium, touch)"
 # Screenshots of each step stay in build-web/browser-test/.
 node "$root/scripts/web_test.mjs" "$root/build-web"

@@ -60,8 +60,7 @@ void SoundManager::PlayRandomSound(const std::vector<AudioClipRef>& clips, float
         Log::Warning("PlayRandomSound: no clips to pick from");
         return;
     }
-    std::uniform_int_distribution<size_t> pick(0, clips.size() - 1);
-    PlaySound(clips[pick(random_)], volume);
+    PlaySound(clips[Engine::instance->random().Index(clips.size())], volume);
 }
 
 }  // namespace pg

@@ -1,7 +1,6 @@
 #pragma once
 // The app-wide sound player. Members named here are relied on by the score keeper and the
 // level play; extend, do not rename.
-#include <random>
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
@@ -37,9 +36,6 @@ public:
     Ref<AudioSource> source;
     Ref<AudioSource> loopSource;
     bool soundOn = true;
-
-private:
-    std::minstd_rand random_{std::random_device{}()};
 };
 
 }  // namespace pg

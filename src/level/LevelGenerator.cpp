@@ -10,8 +10,6 @@
 
 namespace pg {
 
-std::optional<uint32_t> LevelGenerator::fixedSeed;
-
 void LevelGenerator::Reflect(Reflector<LevelGenerator>& r) {
     r.Field("forceGenerate", &LevelGenerator::forceGenerate);
     r.Field("ground", &LevelGenerator::ground);
@@ -91,7 +89,7 @@ void LevelGenerator::Generate(int level) {
     const int count = static_cast<int>(obstacleTemplates.size());
     if (count == 0) Log::Warning("LevelGenerator on '" + name() + "': no obstacle templates");
     const float lo = -CloserBy(level);
-    if (fixedSeed) random_.seed(*fixedSeed + static_cast<uint32_t>(level));
+    random_.Seed(Random::Mix(Engine::instance->random().seed(), static_cast<uint64_t>(level)));
     for (float z = kFirstZ; count > 0 && z < endZ - kEndMargin; z += Draw(lo, 7.0f) + kStep) {
         int i = DrawIndex(count);
         Place(i, z);
@@ -107,14 +105,12 @@ void LevelGenerator::Generate(int level) {
 }
 
 float LevelGenerator::Draw(float lo, float hi) {
-    const double span = static_cast<double>(std::minstd_rand::max() - std::minstd_rand::min());
-    const double u = static_cast<double>(random_() - std::minstd_rand::min()) / span;
-    return lo + static_cast<float>(u) * (hi - lo);
+    return lo + random_.Value() * (hi - lo);
 }
 
 int LevelGenerator::DrawIndex(int count) {
     if (count <= 1) return 0;
-    return static_cast<int>((random_() - std::minstd_rand::min()) % static_cast<uint32_t>(count));
+    return static_cast<int>(random_.Index(static_cast<size_t>(count)));
 }
 
 void LevelGenerator::SetGroundLength(float length) {

@@ -1,7 +1,6 @@
 #pragma once
 #include <cstdint>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -41,11 +40,6 @@ public:
     // The obstacles placed by this generator, in placement order.
     const std::vector<Ref<GameObject>>& placed() const { return placed_; }
 
-    // A tool that must replay a run (the autoplay, which CI plays natively and in the browser
-    // build and compares) fixes the draws: each level then seeds from this and its number.
-    // Unset, as in the game, every new course is drawn afresh.
-    static std::optional<uint32_t> fixedSeed;
-
 private:
     bool StoredLayoutUsable(int level);
     bool LoadStoredLayout(int level);
@@ -59,12 +53,12 @@ private:
     void SetGroundLength(float length);
     float EndZ() const;
     void Place(int templateIndex, float z);
-    // Uniform draws made from the engine's raw numbers, so that every standard library (the
-    // native and the browser build's differ in their distributions) draws the same course.
     float Draw(float lo, float hi);
     int DrawIndex(int count);
 
-    std::minstd_rand random_{std::random_device{}()};
+    // Each course draws from a stream of its own, seeded by the run's seed and its level, so
+    // a level's course does not depend on what the run drew before it.
+    Random random_;
     std::vector<Ref<GameObject>> placed_;
 };
 

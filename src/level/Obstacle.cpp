@@ -30,21 +30,19 @@ void Obstacle::Start() {
     ClipPlayer* player = anim.get();
     if (!player) return;
     if (randomizeAnimation && !clips.empty()) {
-        std::uniform_int_distribution<size_t> pick(0, clips.size() - 1);
-        const AnimationClipRef& chosen = clips[pick(random_)];
+        const AnimationClipRef& chosen = clips[Engine::instance->random().Index(clips.size())];
         if (chosen) {
             player->clip = chosen;
             player->AddClip(chosen, chosen->name);
         }
     }
     if (player->clip) {
-        if (randomStartTime)
-            animationStartPercentage = std::uniform_real_distribution<float>(0, 1)(random_);
+        if (randomStartTime) animationStartPercentage = Engine::instance->random().Value();
         player->SetTime(player->length() * animationStartPercentage);
         if (randomAnimationSpeed) {
             float lo = std::min(minRandomSpeed, maxRandomSpeed);
             float hi = std::max(minRandomSpeed, maxRandomSpeed);
-            animationSpeed = lo == hi ? lo : std::uniform_real_distribution<float>(lo, hi)(random_);
+            animationSpeed = Engine::instance->random().Range(lo, hi);
         }
         player->SetSpeed(animationSpeed);
     }

@@ -1,5 +1,4 @@
 #pragma once
-#include <random>
 #include <vector>
 
 #include "platform/anim/AnimationClip.h"
@@ -36,8 +35,6 @@ public:
 
 private:
     void Rewind();
-
-    std::minstd_rand random_{std::random_device{}()};
 };
 
 }  // namespace pg

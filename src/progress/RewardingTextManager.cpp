@@ -40,8 +40,7 @@ void RewardingTextManager::ShowReward(RewardLevel level) {
     }
     std::string shown;
     if (list) {
-        std::uniform_int_distribution<size_t> pick(0, list->size() - 1);
-        shown = (*list)[pick(random_)];
+        shown = (*list)[Engine::instance->random().Index(list->size())];
     }
     if (Text* t = text.get()) t->text = shown;
     if (Animator* a = animator.get()) a->Play("Show");

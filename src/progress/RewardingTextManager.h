@@ -1,5 +1,4 @@
 #pragma once
-#include <random>
 #include <string>
 #include <vector>
 
@@ -41,9 +40,6 @@ public:
         "unbelievable!", "exceptional!", "remarkable!",  "extraordinary!", "perfect!",
         "phenomenal!",   "ridiculous!",  "magnificent!", "jeez louise!",   "bruh!"};
     bool animating = false;
-
-private:
-    std::mt19937 random_{std::random_device{}()};
 };
 
 }  // namespace pg

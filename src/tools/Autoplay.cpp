@@ -69,7 +69,6 @@ constexpr float kSwingReach = 1.6f;
 constexpr float kBoardRange = 1.0f;
 // The width of one lane, and how near its middle the board counts as on it.
 constexpr float kLaneStep = 0.8f;
-constexpr uint32_t kCourseSeed = 20261224;
 constexpr float kOnLane = 0.2f;
 constexpr int kSwipeFrames = 20;
 constexpr float kSwipeFramesPerLane = 25.0f;
@@ -105,13 +104,9 @@ std::string Autoplay::Result::Line() const {
 }
 
 Autoplay::Autoplay(Engine& engine, Options options)
-    : engine_(engine), options_(std::move(options)) {
-    LevelGenerator::fixedSeed = kCourseSeed;
-}
+    : engine_(engine), options_(std::move(options)) {}
 
-Autoplay::~Autoplay() {
-    LevelGenerator::fixedSeed.reset();
-}
+Autoplay::~Autoplay() = default;
 
 void Autoplay::Step(int frames) {
     for (int i = 0; i < frames; ++i) {

@@ -240,7 +240,7 @@ TEST_F(LevelGeneratorTest, LayoutsAtTheEdgeOfTheBoundsAreKept) {
         EndAttempt();
     }
     for (int seed = 0; seed < 20; ++seed) {
-        LevelGenerator::fixedSeed = static_cast<uint32_t>(seed);
+        Engine::instance->random().Seed(static_cast<uint64_t>(seed));
         const int level = 1 + seed * 10;  // up to the closest spacing of all, 40 from level 150
         Attempt(level, 3.0f, true);
         EndAttempt();
@@ -250,7 +250,6 @@ TEST_F(LevelGeneratorTest, LayoutsAtTheEdgeOfTheBoundsAreKept) {
         EXPECT_TRUE(again->generatedLevelCode.empty()) << level;
         EndAttempt();
     }
-    LevelGenerator::fixedSeed.reset();
 }
 
 TEST_F(LevelGeneratorTest, WithoutInitialisationTheStoredLayoutsLevelIsPlayed) {
@@ -275,18 +274,24 @@ TEST_F(LevelGeneratorTest, ForceGenerateAlwaysDrawsANewLayoutAndSaysSo) {
     EXPECT_EQ(settings().GetString(SettingKeys::kLevelObstacles), g->generatedLevelCode);
 }
 
-// A replayed run (the autoplay) fixes the seed: the course is then the one an independent
-// model of the draws gives, on any standard library (raw engine numbers, no distributions),
-// the same on every attempt, and another level's differs.
-TEST_F(LevelGeneratorTest, AFixedSeedDrawsTheModelledCourseForEachLevel) {
-    LevelGenerator::fixedSeed = 1234u;
-    std::minstd_rand model(1234u + 7u);
-    const double span = static_cast<double>(std::minstd_rand::max() - std::minstd_rand::min());
-    const int first = static_cast<int>((model() - std::minstd_rand::min()) % 4u);
+// A run's seed fixes each level's course: it is the one an independent model of the draws
+// gives (SplitMix64 from the run's seed mixed with the level, its own mapping to ranges), the
+// same on every attempt, and another level's differs.
+TEST_F(LevelGeneratorTest, TheRunsSeedDrawsTheModelledCourseForEachLevel) {
+    Engine::instance->random().Seed(1234u);
+    auto mix = [](uint64_t& s) {
+        uint64_t z = (s += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    };
+    uint64_t seedState = 1234u ^ (7u * 0xD1B54A32D192ED03ull);
+    uint64_t model = mix(seedState);
+    const int first = static_cast<int>(mix(model) % 4u);
     const float lo = -7.0f / 7.5f;
-    const double u = static_cast<double>(model() - std::minstd_rand::min()) / span;
-    const float secondZ = 65.0f + (lo + static_cast<float>(u) * (7.0f - lo)) + 60.0f;
-    const int second = static_cast<int>((model() - std::minstd_rand::min()) % 4u);
+    const float u = static_cast<float>(mix(model) >> 40) / 16777216.0f;
+    const float secondZ = 65.0f + (lo + u * (7.0f - lo)) + 60.0f;
+    const int second = static_cast<int>(mix(model) % 4u);
 
     std::string layout;
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -307,7 +312,6 @@ TEST_F(LevelGeneratorTest, AFixedSeedDrawsTheModelledCourseForEachLevel) {
     LevelGenerator* other = Attempt(8, 3.0f, true);
     ASSERT_TRUE(other);
     EXPECT_NE(other->generatedObstaclePositions, layout);
-    LevelGenerator::fixedSeed.reset();
 }
 
 TEST_F(LevelGeneratorTest, LayoutTextKeepsADotWhateverTheLocale) {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -27,6 +28,22 @@
 namespace pg {
 
 namespace {
+// "60,300,600": positive frame numbers, comma-separated.
+bool ParseFrameList(const std::string& text, std::vector<long>& out) {
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find(',', start);
+        if (end == std::string::npos) end = text.size();
+        std::string item = text.substr(start, end - start);
+        char* stop = nullptr;
+        long v = std::strtol(item.c_str(), &stop, 10);
+        if (item.empty() || *stop != '\0' || v <= 0) return false;
+        out.push_back(v);
+        start = end + 1;
+    }
+    return !out.empty();
+}
+
 std::vector<App::SetupHook>& Hooks() {
     static std::vector<App::SetupHook> hooks;
     return hooks;
@@ -123,6 +140,12 @@ int App::Main(int argc, char** argv, const std::string& defaultAssets) {
     for (const auto& option : InMemoryDataOptions())
         inMemory = inMemory || cl.Has(option);
     desc.dataDir = cl.Has("--data") ? cl.Get("--data") : (inMemory ? "" : DefaultDataDir());
+    if (cl.Has("--seed")) {
+        desc.seed = std::strtoull(cl.Get("--seed").c_str(), nullptr, 10);
+    } else if (screenshot) {
+        // A picture taken twice must be the same picture.
+        desc.seed = Random::kDefaultSeed;
+    }
     if (cl.Has("--analytics-report")) return PublisherSetup::PrintAnalyticsReport(desc.dataDir);
     if (cl.Has("--check-assets")) return CheckAssets(desc);
 
@@ -164,6 +187,7 @@ int App::Main(int argc, char** argv, const std::string& defaultAssets) {
     }
 
     Engine engine(desc);
+    Log::Info("random seed " + std::to_string(engine.random().seed()) + " (--seed replays it)");
     engine.profile().SetEnabled(cl.Has("--profile"));
     if (windowed) {
         bool built = true;
@@ -246,6 +270,15 @@ int App::Main(int argc, char** argv, const std::string& defaultAssets) {
         status = runner.Run(options);
     } else {
         HeadlessRunner runner(engine, std::move(script));
+        if (cl.Has("--hash-frames")) {
+            std::vector<long> at;
+            if (!ParseFrameList(cl.Get("--hash-frames"), at)) {
+                std::fprintf(stderr,
+                             "posegame: --hash-frames takes frame numbers such as 60,300,600\n");
+                return 2;
+            }
+            runner.HashAt(std::move(at));
+        }
         status = runner.Run(frames);
     }
     if (cl.Has("--profile")) std::printf("%s", engine.profile().ReportText().c_str());

@@ -40,6 +40,10 @@ std::map<std::string, Declared>& Declarations() {
         {"--screenshot", {false, "FILE", "after the frames, write a PNG of the window"}},
         {"--assets", {false, "DIR", "the assets folder to load instead of the built-in one"}},
         {"--scene", {false, "N", "start from build-list scene N"}},
+        {"--hash-frames",
+         {false, "N,M,..", "headless: print a hash of the world after each of these frames"}},
+        {"--seed",
+         {false, "N", "the random source's seed (a run prints its own; headless default fixed)"}},
         {"--width", {false, "W", "window width in pixels (1 to 16384)"}},
         {"--height", {false, "H", "window height in pixels (1 to 16384)"}},
     };
@@ -63,7 +67,7 @@ struct ValueRule {
 constexpr ValueRule kRules[] = {
     {"--frames", ValueRule::Whole, 1, 1e9},   {"--seconds", ValueRule::Number, 1e-3, 1e7},
     {"--width", ValueRule::Whole, 1, 16384},  {"--height", ValueRule::Whole, 1, 16384},
-    {"--scene", ValueRule::Whole, 0, 100000},
+    {"--scene", ValueRule::Whole, 0, 100000}, {"--seed", ValueRule::Whole, 0, 9007199254740992.0},
 };
 
 bool ParseWhole(const std::string& text, long long& out) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "platform/app/InputScript.h"
 #include "platform/core/Time.h"
@@ -20,12 +21,15 @@ public:
     // Runs frames until the count is reached (or forever with -1). Returns the exit status:
     // non-zero, with the reason on stderr, once a scene fails to load.
     int Run(long frames);
+    // After each of these frames, prints "frame N world HASH" (WorldHash) on stdout.
+    void HashAt(std::vector<long> frames) { hashFrames_ = std::move(frames); }
     long framesRun() const { return frames_; }
 
 private:
     Engine& engine_;
     InputScript script_;
     long frames_ = 0;
+    std::vector<long> hashFrames_;
 };
 
 }  // namespace pg

@@ -20,6 +20,7 @@ Engine::Engine(EngineDesc desc) : desc_(std::move(desc)), scenes_(*this), templa
     if (instance) Log::Warning("a second engine replaces the first");
     instance = this;
     Time::Reset();
+    random_.Seed(desc_.seed.value_or(desc_.headless ? Random::kDefaultSeed : Random::ClockSeed()));
     for (ServiceMaker make : builtInServices_)
         services_.push_back(make(*this));
 }

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -8,6 +10,7 @@
 #include "platform/core/FrameProfile.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Input.h"
+#include "platform/core/Random.h"
 #include "platform/core/RoutineScheduler.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/TemplateLibrary.h"
@@ -23,6 +26,9 @@ struct EngineDesc {
     // Folder of the stored settings and other data; empty keeps settings in memory only.
     std::string dataDir;
     bool headless = true;
+    // The random source's seed; without one a headless engine starts from the fixed default
+    // (repeatable) and a player's from the clock.
+    std::optional<uint64_t> seed;
 };
 
 // Owns the objects of every loaded scene and runs the frame. The frame function lists the
@@ -75,6 +81,7 @@ public:
     TemplateLibrary& templates() { return templates_; }
     Input& input() { return input_; }
     FrameProfile& profile() { return profile_; }
+    Random& random() { return random_; }
     StoredSettings& settings();
     const EngineDesc& desc() const { return desc_; }
     const std::string& assetsRoot() const { return desc_.assetsRoot; }
@@ -134,6 +141,7 @@ private:
     TemplateLibrary templates_;
     Input input_;
     FrameProfile profile_;
+    Random random_;
     std::unique_ptr<StoredSettings> settings_;
 
     std::vector<std::unique_ptr<GameObject>> owned_;

@@ -25,7 +25,7 @@ struct LocalPublisherConfig {
     // Headless runs only: who stands in for the player.
     HeadlessAdPresenter::Policy headlessPolicy = HeadlessAdPresenter::Policy::Watch;
     double headlessCloseAfterSeconds = 1.0;
-    // 0 draws a seed from the device.
+    // 0 takes one from the run's random source.
     uint32_t seed = 0;
     // Panels opened as if the game had asked, once each can be: for testers and screenshots.
     std::vector<AdPanel> showOnStart;

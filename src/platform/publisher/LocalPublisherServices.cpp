@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/ReadContext.h"
 #include "platform/core/StoredSettings.h"
@@ -23,10 +24,10 @@ std::string Seconds(double s) {
     return text;
 }
 
-uint32_t Seed(uint32_t configured) {
+uint64_t Seed(uint32_t configured) {
     if (configured != 0) return configured;
-    std::random_device device;
-    return device();
+    // The run's own source, so that --seed replays the cohort and the fills too.
+    return Engine::instance ? Engine::instance->random().NextU64() : Random::kDefaultSeed;
 }
 }  // namespace
 
@@ -69,7 +70,7 @@ std::string LocalPublisherServices::CohortList() {
 }
 
 std::optional<std::string> LocalPublisherServices::ResolveCohort(StoredSettings& settings,
-                                                                 std::mt19937& rng) {
+                                                                 Random& rng) {
     // Any value under the mark is the mark, whatever it was stored as.
     if (settings.HasKey(kCohortDrawnKey)) {
         std::string stored = settings.GetString(kCohortKey);
@@ -81,7 +82,7 @@ std::optional<std::string> LocalPublisherServices::ResolveCohort(StoredSettings&
         Log::Error("publisher services: the stored cohort \"" + ReadContext::Excerpt(stored) +
                    "\" is not a cohort; drawing a new one");
     }
-    int pick = std::uniform_int_distribution<int>(0, 3)(rng);
+    int pick = static_cast<int>(rng.Index(4));
     std::optional<std::string> cohort;
     if (pick < 3) cohort = kCohorts[pick];
     {
@@ -253,7 +254,7 @@ void LocalPublisherServices::ShowInterstitial(Callback onComplete, bool ignoreCo
     (void)interstitialType;
     std::string refusal = InterstitialRefusal(ignoreConditions);
     if (refusal.empty() && config_.interstitialFillRate < 1.0 &&
-        std::uniform_real_distribution<double>(0.0, 1.0)(rng_) >= config_.interstitialFillRate) {
+        rng_.ValueDouble() >= config_.interstitialFillRate) {
         refusal = "no fill";
     }
     if (!refusal.empty()) {
@@ -314,8 +315,7 @@ void LocalPublisherServices::Update() {
         }
     }
     if (rewarded_ == Rewarded::Loading && now >= rewardedReadyAt_) {
-        bool filled =
-            std::uniform_real_distribution<double>(0.0, 1.0)(rng_) < config_.rewardedFillRate;
+        bool filled = rng_.ValueDouble() < config_.rewardedFillRate;
         if (filled) {
             rewarded_ = Rewarded::Ready;
             Say("rewarded advert ready");

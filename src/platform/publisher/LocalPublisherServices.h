@@ -1,10 +1,10 @@
 #pragma once
 #include <memory>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "platform/core/Random.h"
 #include "platform/publisher/AdPresenter.h"
 #include "platform/publisher/AnalyticsStore.h"
 #include "platform/publisher/LocalPublisherConfig.h"
@@ -77,7 +77,7 @@ public:
 
     // The install's cohort: the stored one, else drawn (a quarter each for the three names and
     // none) and stored. A stored value that is none of the names counts as absent.
-    static std::optional<std::string> ResolveCohort(StoredSettings& settings, std::mt19937& rng);
+    static std::optional<std::string> ResolveCohort(StoredSettings& settings, Random& rng);
 
 protected:
     void Update() override;
@@ -96,7 +96,7 @@ private:
     LocalPublisherConfig config_;
     std::unique_ptr<AdPresenter> presenter_;
     AnalyticsStore analytics_;
-    std::mt19937 rng_;
+    Random rng_;
     std::optional<std::string> cohort_;
     double startedAt_;
 

@@ -107,7 +107,7 @@ TEST_F(FrameStages, BuiltInServicesComeInOneOrderWhoeverAsksFirst) {
 
     // Asked for backwards, and a scene whose first component wants audio: the same list.
     engine.reset();
-    engine = std::make_unique<Engine>(EngineDesc{pg::test::AssetsPath(), "", true});
+    engine = std::make_unique<Engine>(EngineDesc{pg::test::AssetsPath(), "", true, {}});
     EXPECT_NE(Haptics::Get(), nullptr);
     EXPECT_NE(AudioService::Get(), nullptr);
     EXPECT_NE(IkService::Get(), nullptr);

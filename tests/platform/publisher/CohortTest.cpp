@@ -10,7 +10,7 @@ using CohortTest = LocalServicesTest;
 
 // What one run of the game with that data folder and command line sees.
 std::optional<std::string> CohortOfRun(const std::string& dataDir, const char* override = nullptr) {
-    Engine engine(EngineDesc{pg::test::AssetsPath(), dataDir, true});
+    Engine engine(EngineDesc{pg::test::AssetsPath(), dataDir, true, {}});
     LocalPublisherConfig config;  // seed 0: each run draws from the device
     if (override) {
         config.hasCohortOverride = true;
@@ -44,7 +44,7 @@ TEST_F(CohortTest, EveryOutcomeIsDrawnAndAStrayStoredValueIsDrawnAgain) {
     std::set<std::string> seen;
     for (uint32_t seed = 1; seed <= 64; ++seed) {
         StoredSettings settings("");
-        std::mt19937 rng(seed);
+        Random rng(seed);
         seen.insert(LocalPublisherServices::ResolveCohort(settings, rng).value_or("none"));
     }
     EXPECT_EQ(seen,
@@ -53,7 +53,7 @@ TEST_F(CohortTest, EveryOutcomeIsDrawnAndAStrayStoredValueIsDrawnAgain) {
     StoredSettings settings("");
     settings.SetInt(LocalPublisherServices::kCohortDrawnKey, 1);
     settings.SetString(LocalPublisherServices::kCohortKey, "nobalancing");
-    std::mt19937 rng(3);
+    Random rng(3);
     auto cohort = LocalPublisherServices::ResolveCohort(settings, rng);
     EXPECT_TRUE(log->ContainsSubstring("\"nobalancing\" is not a cohort"));
     EXPECT_EQ(settings.GetString(LocalPublisherServices::kCohortKey), cohort.value_or(""));

@@ -45,7 +45,7 @@ TEST_F(InterstitialConditionsTest, EachCohortRowPacesFirstDelaySpacingAndGames) 
     for (const CohortRow& row : kRows) {
         SCOPED_TRACE(row.cohort);
         engine.reset();
-        engine = std::make_unique<Engine>(EngineDesc{pg::test::AssetsPath(), "", true});
+        engine = std::make_unique<Engine>(EngineDesc{pg::test::AssetsPath(), "", true, {}});
         Install();
         Tessaly::SetInterstitialAdsDisplayConditions(row.first, row.between, row.maxGames, -1);
 
@@ -110,7 +110,7 @@ TEST_F(InterstitialConditionsTest, SwitchedOffByTheTuningOverlayAndNoFillGivesNo
     LocalPublisherConfig empty;
     empty.interstitialFillRate = 0.0;
     engine.reset();
-    engine = std::make_unique<Engine>(EngineDesc{pg::test::AssetsPath(), "", true});
+    engine = std::make_unique<Engine>(EngineDesc{pg::test::AssetsPath(), "", true, {}});
     Install(empty);
     EXPECT_FALSE(Request(true));
     EXPECT_TRUE(log->ContainsSubstring("no interstitial: no fill"));

@@ -77,7 +77,7 @@ TEST_F(PanelsTest, ConsentAndCrossPromotion) {
     for (bool applies : {true, false}) {
         SCOPED_TRACE(applies);
         engine.reset();
-        engine = std::make_unique<Engine>(EngineDesc{pg::test::AssetsPath(), "", true});
+        engine = std::make_unique<Engine>(EngineDesc{pg::test::AssetsPath(), "", true, {}});
         LocalPublisherConfig config;
         config.gdprApplies = applies;
         Install(config);
@@ -159,7 +159,7 @@ TEST_F(PanelsTest, ConsentAnswerIsRememberedAndPersonalisedAdvertsWaitForAnAccep
         EXPECT_TRUE(screen->IsOpen(AdPanel::ConsentBanner));
         engine.reset();
     }
-    engine = std::make_unique<Engine>(EngineDesc{pg::test::AssetsPath(), "", true});
+    engine = std::make_unique<Engine>(EngineDesc{pg::test::AssetsPath(), "", true, {}});
 }
 
 TEST_F(PanelsTest, HeadlessPolicyClosesAdvertsOnItsOwn) {
@@ -170,7 +170,7 @@ TEST_F(PanelsTest, HeadlessPolicyClosesAdvertsOnItsOwn) {
     for (Case c : {Case{HeadlessAdPresenter::Policy::Watch, true},
                    Case{HeadlessAdPresenter::Policy::CloseEarly, false}}) {
         engine.reset();
-        engine = std::make_unique<Engine>(EngineDesc{pg::test::AssetsPath(), "", true});
+        engine = std::make_unique<Engine>(EngineDesc{pg::test::AssetsPath(), "", true, {}});
         LocalPublisherConfig config;
         config.rewardedLoadDelaySeconds = 0.0;
         auto presenter = std::make_unique<HeadlessAdPresenter>(c.policy, 1.0);
@@ -237,7 +237,7 @@ TEST_F(PanelsTest, ScreenConsentBannerTakesAcceptAndDeclineTaps) {
     for (bool accept : {true, false}) {
         SCOPED_TRACE(accept);
         engine.reset();
-        engine = std::make_unique<Engine>(EngineDesc{pg::test::AssetsPath(), "", true});
+        engine = std::make_unique<Engine>(EngineDesc{pg::test::AssetsPath(), "", true, {}});
         Screen::Reset();
         auto presenter = std::make_unique<ScreenAdPresenter>(90.0f);
         auto* drawn = presenter.get();

@@ -77,7 +77,7 @@ TEST_F(RewardedAdvertTest, ShowingWithoutAReadyAdvertClosesItUnwatchedOnTheNextF
 
 TEST_F(RewardedAdvertTest, NoFillRetriesAndReportsFalse) {
     engine.reset();
-    engine = std::make_unique<Engine>(EngineDesc{pg::test::AssetsPath(), "", true});
+    engine = std::make_unique<Engine>(EngineDesc{pg::test::AssetsPath(), "", true, {}});
     LocalPublisherConfig config;
     config.rewardedLoadDelaySeconds = 1.0;
     config.rewardedFillRate = 0.0;
