@@ -10,9 +10,12 @@
 #include "platform/app/WindowRunner.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
+#include "platform/render/RenderService.h"
 #include "platform/render/Screen.h"
+#include "platform/ui/Font.h"
 #include "player/PoseSaver.h"
 #include "tools/AutoplaySetup.h"
+#include "tools/StoreShot.h"
 
 namespace pg {
 
@@ -69,6 +72,40 @@ int PoseTool(Engine& engine, const CommandLine& cl) {
     }
     PoseSaver::InstallTool(engine, frame, cl.Get("--pose-copy"), cl.Get("--pose-paste"),
                            cl.Get("--pose-paste-targets"));
+    return 0;
+}
+
+// --caption TEXT and --icon shape the --screenshot for the store: a caption band over the
+// frame, or the scene alone with no UI (an app icon at a square --width and --height).
+int StoreOptions(Engine& engine, const CommandLine& cl) {
+    RenderService::drawUi = true;
+    WindowRunner::screenshotFilter = nullptr;
+    if (!cl.Has("--screenshot")) {
+        if (cl.Has("--caption") || cl.Has("--icon")) {
+            std::fprintf(stderr, "posegame: --caption and --icon need --screenshot FILE\n");
+            return 2;
+        }
+        return 0;
+    }
+    if (cl.Has("--icon")) {
+        if (cl.Has("--caption")) {
+            std::fprintf(stderr, "posegame: an --icon has no --caption\n");
+            return 2;
+        }
+        RenderService::drawUi = false;
+        return 0;
+    }
+    if (!cl.Has("--caption")) return 0;
+    const std::string text = cl.Get("--caption");
+    if (text.find_first_not_of(' ') == std::string::npos) {
+        std::fprintf(stderr, "posegame: --caption takes a line of text\n");
+        return 2;
+    }
+    const std::string font = engine.assetsRoot() + "/" + Font::kDefaultPath;
+    WindowRunner::screenshotFilter = [text, font](std::vector<uint8_t>& rgb, int width, int height,
+                                                  std::string& error) {
+        return StoreShot::Caption(rgb, width, height, text, font, error);
+    };
     return 0;
 }
 
@@ -187,11 +224,15 @@ void GameSetup::RegisterCommandLine() {
                              "be steered");
     CommandLine::DeclareOption("--consent", "accept|decline",
                                "with --autoplay: answer the consent banner at start-up");
+    CommandLine::DeclareOption(
+        "--caption", "TEXT", "with --screenshot: a caption band over the top, the frame under it");
+    CommandLine::DeclareFlag("--icon", "with --screenshot: the scene alone, no UI (an app icon)");
     CommandLine::DeclareOption("--os", "android|ios",
                                "the phone system a desktop run stands in for (android)");
     App::AddSetupHook(StartLevel);
     App::AddSetupHook(ChooseSystem);
     App::AddSetupHook(PoseTool);
+    App::AddSetupHook(StoreOptions);
     App::AddSetupHook(RunAutoplay);
     App::KeepDataInMemoryWith("--autoplay");
 }

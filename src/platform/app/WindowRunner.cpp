@@ -134,6 +134,8 @@ void WindowRunner::ReportShown(const WindowRunOptions& options) {
     }
 }
 
+std::function<bool(std::vector<uint8_t>&, int, int, std::string&)> WindowRunner::screenshotFilter;
+
 bool WindowRunner::WriteScreenshot(const std::string& path, int width, int height,
                                    std::string& error) {
     if (!Texture::readPixelsHook) {
@@ -142,6 +144,7 @@ bool WindowRunner::WriteScreenshot(const std::string& path, int width, int heigh
     }
     Texture shot(width, height, TextureFormat::RGB24);
     shot.ReadPixels(Vec4(0, 0, width, height), 0, 0);
+    if (screenshotFilter && !screenshotFilter(shot.pixels(), width, height, error)) return false;
     if (!PngFile::WriteRgbBottomUp(path, width, height, shot.pixels().data())) {
         error = "cannot write the screenshot " + path;
         return false;

@@ -1,5 +1,7 @@
 #pragma once
 #include <chrono>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 #include "platform/app/InputScript.h"
@@ -40,6 +42,10 @@ public:
 
     // Reads the screen of the frame just drawn into a PNG.
     static bool WriteScreenshot(const std::string& path, int width, int height, std::string& error);
+    // When set, rewrites the screenshot's RGB rows (bottom up) before they are written, e.g.
+    // to add a caption; false with a reason fails the screenshot.
+    static std::function<bool(std::vector<uint8_t>& rgb, int width, int height, std::string& error)>
+        screenshotFilter;
 
 private:
     void PumpEvents(const WindowRunOptions& options);

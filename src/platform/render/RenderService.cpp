@@ -22,6 +22,7 @@
 
 namespace pg {
 
+bool RenderService::drawUi = true;
 RenderService* RenderService::instance = nullptr;
 
 namespace {
@@ -157,6 +158,7 @@ void RenderService::Render() {
     for (UiDrawSource* source : UiDrawSource::InDrawOrder())
         source->CollectUi(uiScratch_);
     uiScratch_.erase(std::remove(uiScratch_.begin(), uiScratch_.end(), nullptr), uiScratch_.end());
+    if (!drawUi) uiScratch_.clear();
     clock.Mark("ui lists");
     backend_->DrawUi(uiScratch_, Screen::width(), Screen::height(), current_);
     backend_->EndFrame();

@@ -15,6 +15,8 @@ class Camera;
 class RenderService : public EngineService {
 public:
     static RenderService* instance;
+    // False leaves the UI lists out of the frame: the scene alone, as an app icon shows it.
+    static bool drawUi;
 
     explicit RenderService(std::unique_ptr<RenderBackend> backend);
     ~RenderService() override;
