@@ -8,6 +8,7 @@
 #include "flow/PlayManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Reflector.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
 namespace pg {
@@ -21,14 +22,15 @@ void LevelEndPanel::Reflect(Reflector<LevelEndPanel>& r) {
     r.Field("failHint", &LevelEndPanel::failHint);
     r.Field("stars", &LevelEndPanel::stars);
     r.Field("praise", &LevelEndPanel::praise);
+    r.Field("winCard", &LevelEndPanel::winCard);
     r.Field("starInterval", &LevelEndPanel::starInterval);
     r.Method("Retry", &LevelEndPanel::Retry);
 }
 
-RewardingTextManager::RewardLevel LevelEndPanel::PraiseFor(float accuracy) {
-    // A finish needs about 0.65, so the tiers split what is left of the range.
-    if (accuracy >= 0.9f) return RewardingTextManager::RewardLevel::high;
-    if (accuracy >= 0.8f) return RewardingTextManager::RewardLevel::medium;
+RewardingTextManager::RewardLevel LevelEndPanel::PraiseFor(int starCount) {
+    // The word agrees with the stars the player sees pop in.
+    if (starCount >= 3) return RewardingTextManager::RewardLevel::high;
+    if (starCount == 2) return RewardingTextManager::RewardLevel::medium;
     return RewardingTextManager::RewardLevel::low;
 }
 
@@ -61,11 +63,11 @@ void LevelEndPanel::Open(bool win) {
     if (GameObject* g = failGroup.get()) g->SetActive(!win);
 }
 
-void LevelEndPanel::ShowWin(int level, int starCount, int coinsEarned, float accuracy) {
+void LevelEndPanel::ShowWin(int level, int starCount, int coinsEarned) {
     Open(true);
     if (Text* t = titleText.get()) t->text = "Level " + std::to_string(level) + " complete!";
     if (Text* t = coinsText.get()) t->text = "+" + std::to_string(coinsEarned);
-    if (RewardingTextManager* p = praise.get()) p->ShowReward(PraiseFor(accuracy));
+    if (RewardingTextManager* p = praise.get()) p->ShowReward(PraiseFor(starCount));
     starsShown = 0;
     StartRoutine(PopStars(std::clamp(starCount, 0, static_cast<int>(stars.size()))));
 }

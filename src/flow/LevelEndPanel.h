@@ -8,6 +8,7 @@
 namespace pg {
 
 class Animator;
+class RectTransform;
 class Text;
 
 // How an attempt was lost; the failure card's words follow it.
@@ -32,10 +33,12 @@ public:
     // way to it.
     static bool CardUp();
 
-    // The praise tier of a finished pose's accuracy (0..1).
-    static RewardingTextManager::RewardLevel PraiseFor(float accuracy);
+    // The praise tier of a win's stars: one (or none) low, two medium, three high.
+    static RewardingTextManager::RewardLevel PraiseFor(int starCount);
 
-    void ShowWin(int level, int starCount, int coinsEarned, float accuracy);
+    void ShowWin(int level, int starCount, int coinsEarned);
+    // The win's card, in the lower part of the screen under the posed characters.
+    Ref<RectTransform> winCard;
     void ShowFail(FailReason reason);
     // Reloads the attempt now rather than after the failure's pause.
     void Retry();

@@ -75,7 +75,6 @@ void PlayManager::Reflect(Reflector<PlayManager>& r) {
     r.Field("_progressCurve", &PlayManager::_progressCurve);
     r.Field("poseImage", &PlayManager::poseImage);
     r.Field("poseFrame", &PlayManager::poseFrame);
-    r.Field("pairPoseFramePosition", &PlayManager::pairPoseFramePosition);
     r.Field("pairHandleColor", &PlayManager::pairHandleColor);
     r.Field("poseBottomClearance", &PlayManager::poseBottomClearance);
     r.Field("poseTopReserve", &PlayManager::poseTopReserve);
@@ -135,13 +134,11 @@ void PlayManager::Update() {
         }
     }
 
-    if (pairGoalTop_ >= 0.0f && poseFrame && poseFrame->gameObject()->activeInHierarchy()) {
-        FitPairPoseFrame();
-        pairGoalTop_ = -1.0f;
-    }
     // The start screen has its own layout round the character; the lift is the posing's.
     if (!handlesReady) MeasurePoseArea();
     if (gameStarted && PoseCanChange()) LiftPoseArea();
+    if (levelComplete && !OnACourse()) FrameWin();
+    PlacePoseFrame();
     if (Input::GetPointerDown() && PoseCanChange()) PickHandle();
 }
 
@@ -430,7 +427,6 @@ void PlayManager::LevelComplete() {
     const int finished = ScoreManager::level;
     int stars = 0;
     int coins = 0;
-    float accuracy = 0.0f;
     {
         // The finished game's analytics row, the raised level and the win's coins are one
         // commit.
@@ -438,12 +434,11 @@ void PlayManager::LevelComplete() {
         SDKManager::LevelComplete();
         if (ScoreManager* score = ScoreManager::instance) {
             stars = score->starsEarned;
-            accuracy = score->accuracy;
             coins = score->AwardWin();
             score->LevelComplete();
         }
     }
-    if (LevelEndPanel* panel = endPanel.get()) panel->ShowWin(finished, stars, coins, accuracy);
+    if (LevelEndPanel* panel = endPanel.get()) panel->ShowWin(finished, stars, coins);
     StartRoutine(NextLevel());
 }
 
@@ -582,17 +577,11 @@ Routine PlayManager::LoadLevel() {
     // The characters subscribe to the picture in their first frames.
     for (int i = 0; i < 6; ++i)
         co_await EndOfFrame{};
-    if (RectTransform* frame = poseFrame.get(); frame && playerControllers.size() > 1) {
-        frame->anchorMin = frame->anchorMax = Vec2(0.5f, 1.0f);
-        frame->anchoredPosition = pairPoseFramePosition;
-        if (mainCamera) {
-            for (const Vec3& p : CharacterPoints()) {
-                float depth = 0.0f;
-                const float y = UnliftedScreenY(p, &depth);
-                if (depth > 0.0f) pairGoalTop_ = std::max(pairGoalTop_, y);
-            }
-        }
-    }
+    // The target pose is where the limbs are headed; the start pose, taken below, where they
+    // come from: the picture keeps clear of both.
+    reach_.clear();
+    for (const Ref<PlayerController>& ref : playerControllers)
+        reach_.push_back(BodyPoints(ref.get(), false));
     TintPairHandles();
     CapturePoseImage();
     OnLevelLoad.Invoke();
@@ -600,53 +589,12 @@ Routine PlayManager::LoadLevel() {
     // The characters move to their start pose over the next frames.
     for (int i = 0; i < 2; ++i)
         co_await EndOfFrame{};
+    for (size_t i = 0; i < playerControllers.size() && i < reach_.size(); ++i) {
+        for (const Vec3& p : BodyPoints(playerControllers[i].get(), false))
+            reach_[i].push_back(p);
+    }
     handlesReady = true;
     RevealHandles();
-}
-
-// A pair's picture hangs between the two, where their raised hands meet: it shrinks from the
-// top down until it ends above the target pose's highest head or hand, so the player sees
-// where those go.
-void PlayManager::FitPairPoseFrame() {
-    RectTransform* frame = poseFrame.get();
-    Canvas* canvas = frame ? frame->GetComponentInParent<Canvas>() : nullptr;
-    if (!canvas) return;
-    // Smaller than this the picture no longer reads; below kCaptionless its caption would be
-    // too small to read anyway, and goes to leave the picture the room.
-    constexpr float kSmallest = 0.5f, kCaptionless = 0.8f;
-    // Room for the handle ring a player drags there.
-    const float clearance = 0.035f * static_cast<float>(Screen::height());
-    // The frame's reach above and below its middle in its own units, and what hangs below it
-    // from its middle (the caption under the picture).
-    const float half = 0.5f * frame->sizeDelta.y;
-    float low = -half;
-    std::vector<GameObject*> hanging;
-    for (Transform* child : frame->transform()->children()) {
-        auto* r = child->gameObject()->GetComponent<RectTransform>();
-        if (!r || r->anchorMin != Vec2(0.5f) || r->anchorMax != Vec2(0.5f)) continue;
-        const float bottom = r->anchoredPosition.y - 0.5f * r->sizeDelta.y;
-        if (bottom >= -half) continue;
-        low = std::min(low, bottom);
-        hanging.push_back(child->gameObject());
-    }
-    canvas->rootCanvas()->RebuildLayout();
-    Transform* t = frame->transform();
-    const float perUnit = t->localScale().y * canvas->rootCanvas()->scaleFactor();
-    const Vec2 middle = frame->screenPosition();
-    const float top = middle.y + half * perUnit;
-    const float room = top - (LiftedScreenY(pairGoalTop_) + clearance);
-    float k = room / ((half - low) * perUnit);
-    if (k >= 1.0f) return;
-    if (k < kCaptionless) {
-        for (GameObject* g : hanging)
-            g->SetActive(false);
-        k = room / (2.0f * half * perUnit);
-    }
-    k = std::clamp(k, kSmallest, 1.0f);
-    t->SetLocalScale(Vec3(t->localScale().x * k, t->localScale().y * k, t->localScale().z));
-    frame->SetScreenPosition(Vec2(middle.x, top - half * perUnit * k));
-    Log::Info("pose picture: a pair's, at " + std::to_string(std::lround(k * 100.0f)) +
-              " % so it ends above their hands");
 }
 
 void PlayManager::CapturePoseImage() {
@@ -712,6 +660,192 @@ void PlayManager::TintPairHandles() {
         for (Image* dot : b->GetComponentsInChildren<Image>(true))
             if (dot->gameObject() != b->gameObject()) dot->color = pairHandleColor;
     }
+}
+
+std::vector<Vec3> PlayManager::BodyPoints(PlayerController* pc, bool shown) {
+    std::vector<Vec3> points;
+    if (!pc) return points;
+    // After Finish the copy is the body on screen.
+    if (PlayerController* copy = pc->myDummy.get(); shown && copy && copy->finishedPose) pc = copy;
+    for (const Ref<Transform>* bone :
+         {&pc->headBone, &pc->hipBone, &pc->footL, &pc->footR, &pc->handL, &pc->handR}) {
+        if (Transform* t = bone->get()) points.push_back(t->position());
+    }
+    return points;
+}
+
+ScreenBox PlayManager::ScreenRectOf(const std::vector<Vec3>& points, float worldMargin) const {
+    ScreenBox r{Vec2(1e9f), Vec2(-1e9f)};
+    Camera* cam = mainCamera.get();
+    if (!cam) return r;
+    const Transform* t = cam->transform();
+    for (const Vec3& p : points) {
+        // Joint centres: the head, hands and feet (and a ring round each) reach past them.
+        for (const Vec3& d : {t->right(), -t->right(), t->up(), -t->up()}) {
+            const Vec3 s = cam->WorldToScreenPoint(p + d * worldMargin);
+            if (s.z <= 0.0f) continue;
+            r.lo = glm::min(r.lo, Vec2(s.x, s.y));
+            r.hi = glm::max(r.hi, Vec2(s.x, s.y));
+        }
+    }
+    return r;
+}
+
+std::vector<ScreenBox> PlayManager::CharacterScreenRects() const {
+    std::vector<ScreenBox> rects;
+    for (const Ref<PlayerController>& ref : playerControllers) {
+        if (PlayerController* pc = ref.get())
+            rects.push_back(ScreenRectOf(BodyPoints(pc, true), kBodyMargin));
+    }
+    return rects;
+}
+
+ScreenBox PlayManager::PoseFrameScreenRect() const {
+    ScreenBox r{Vec2(1e9f), Vec2(-1e9f)};
+    RectTransform* frame = poseFrame.get();
+    if (!frame) return r;
+    // The frame and what hangs from it (the caption).
+    std::vector<RectTransform*> parts{frame};
+    for (Transform* child : frame->transform()->children()) {
+        if (child->gameObject()->activeSelf()) {
+            if (auto* rt = child->gameObject()->GetComponent<RectTransform>()) parts.push_back(rt);
+        }
+    }
+    for (RectTransform* rt : parts) {
+        Vec2 c[4];
+        rt->GetWorldCorners(c);
+        for (const Vec2& p : c) {
+            r.lo = glm::min(r.lo, p);
+            r.hi = glm::max(r.hi, p);
+        }
+    }
+    return r;
+}
+
+void PlayManager::PlacePoseFrame() {
+    RectTransform* frame = poseFrame.get();
+    Canvas* canvas = frame ? frame->GetComponentInParent<Canvas>() : nullptr;
+    if (!canvas || !mainCamera || reach_.empty() || !frame->gameObject()->activeInHierarchy())
+        return;
+    if (poseFrameScale_ <= 0.0f) poseFrameScale_ = frame->transform()->localScale().x;
+    Canvas* root = canvas->rootCanvas();
+    const float units = root->scaleFactor();
+    if (units <= 0.0f) return;
+    const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+    // What the picture keeps clear of: every character's reach, a ring round it, and at the
+    // win the card.
+    std::vector<ScreenBox> keepOut;
+    const float ring = 0.035f * h;
+    for (const std::vector<Vec3>& points : reach_) {
+        ScreenBox r = ScreenRectOf(points, kReachMargin);
+        r.lo -= Vec2(ring);
+        r.hi += Vec2(ring);
+        keepOut.push_back(r);
+    }
+    for (ScreenBox r : CharacterScreenRects()) {
+        r.lo -= Vec2(ring);
+        r.hi += Vec2(ring);
+        keepOut.push_back(r);
+    }
+    float bottom = 0.0f;
+    if (LevelEndPanel* panel = endPanel.get(); panel && panel->gameObject()->activeInHierarchy()) {
+        if (RectTransform* card = panel->winCard.get()) {
+            card->GetComponentInParent<Canvas>()->rootCanvas()->RebuildLayout();
+            Vec2 c[4];
+            card->GetWorldCorners(c);
+            bottom = std::max(c[1].y, c[2].y);
+        }
+    } else {
+        float scale = 0.0f;
+        const float uiTop = BottomUiTop(&scale);
+        bottom = AdSafeArea::CoveredBottom() + uiTop * scale;
+    }
+    const float top = h - kPoseFrameTop * units;
+    const float side = kPoseFrameSide * units;
+    // The picture's size at full scale, measured from its rect now.
+    root->RebuildLayout();
+    const ScreenBox now = PoseFrameScreenRect();
+    const float nowScale = frame->transform()->localScale().x;
+    if (nowScale <= 0.0f || now.hi.x <= now.lo.x) return;
+    const Vec2 full = (now.hi - now.lo) * (poseFrameScale_ / nowScale);
+    const Vec2 middle = frame->screenPosition();
+    // Where the frame's middle sits within the whole (the caption hangs below).
+    const Vec2 offset = (middle - now.lo) * (poseFrameScale_ / nowScale);
+    auto overlaps = [&](const ScreenBox& a) {
+        float area = 0.0f;
+        for (const ScreenBox& b : keepOut) {
+            const Vec2 lo = glm::max(a.lo, b.lo), hi = glm::min(a.hi, b.hi);
+            if (hi.x > lo.x && hi.y > lo.y) area += (hi.x - lo.x) * (hi.y - lo.y);
+        }
+        return area;
+    };
+    // The biggest picture that fits, nearest the top corners (the right one first); below half
+    // size it no longer reads, and the least covered place at half size stands.
+    ScreenBox best{};
+    float bestScale = 0.0f, bestCover = 1e30f;
+    for (float k = 1.0f; k >= 0.499f && bestCover > 0.0f; k -= 0.05f) {
+        const Vec2 size = full * k;
+        const float xs[] = {w - side - size.x, side};
+        constexpr int kSteps = 24;
+        for (int row = 0; row <= kSteps && bestCover > 0.0f; ++row) {
+            const float y =
+                top - size.y - (top - size.y - bottom) * static_cast<float>(row) / kSteps;
+            if (y < bottom && row > 0) break;
+            for (int col = 0; col < 2 + kSteps && bestCover > 0.0f; ++col) {
+                const float x = col < 2 ? xs[col]
+                                        : side + (w - 2.0f * side - size.x) *
+                                                     static_cast<float>(col - 2) / kSteps;
+                const ScreenBox r{Vec2(x, y), Vec2(x, y) + size};
+                const float cover = overlaps(r);
+                if (cover < bestCover - 0.5f) {
+                    bestCover = cover;
+                    best = r;
+                    bestScale = k;
+                }
+            }
+        }
+    }
+    if (bestScale <= 0.0f) return;
+    Transform* t = frame->transform();
+    const Vec3 s = t->localScale();
+    t->SetLocalScale(Vec3(bestScale * poseFrameScale_, bestScale * poseFrameScale_, s.z));
+    frame->SetScreenPosition(best.lo + offset * bestScale);
+}
+
+void PlayManager::FrameWin() {
+    // The posed characters stay in view above the win's card: the camera moves back and down
+    // until their lowest point clears the card, never the other way, so a settling body does
+    // not make it swing.
+    LevelEndPanel* panel = endPanel.get();
+    RectTransform* card = panel ? panel->winCard.get() : nullptr;
+    CameraController* rig = cameraController.get();
+    CameraFollower* follower = rig ? rig->cameraFollower.get() : nullptr;
+    Camera* cam = mainCamera.get();
+    if (!card || !cam || !card->gameObject()->activeInHierarchy() || Screen::height() <= 0) return;
+    card->GetComponentInParent<Canvas>()->rootCanvas()->RebuildLayout();
+    Vec2 c[4];
+    card->GetWorldCorners(c);
+    const float h = static_cast<float>(Screen::height());
+    const float wantLow = std::max(c[1].y, c[2].y) + 0.02f * h;
+    const float wantTop = h * 0.94f;
+    float low = 1e9f, top = -1e9f, depth = 0.0f;
+    for (const ScreenBox& r : CharacterScreenRects()) {
+        low = std::min(low, r.lo.y);
+        top = std::max(top, r.hi.y);
+    }
+    const Transform* t = cam->transform();
+    for (const Ref<PlayerController>& ref : playerControllers) {
+        for (const Vec3& p : BodyPoints(ref.get(), true))
+            depth = std::max(depth, glm::dot(p - t->position(), t->forward()));
+    }
+    if (depth <= 0.0f || top <= low || low >= wantLow - 1.0f) return;
+    const float shrink = std::clamp((wantTop - wantLow) / (top - low), 0.3f, 1.0f);
+    const float shift = wantLow - h * 0.5f - (low - h * 0.5f) * shrink;
+    const float newDepth = depth / shrink;
+    const float perPixel = 2.0f * newDepth * std::tan(cam->fieldOfView * 0.5f * math::kDeg2Rad) / h;
+    const Vec3 offset = -t->forward() * (newDepth - depth) - t->up() * (shift * perPixel);
+    if (follower && follower->enabled()) follower->followPosition += offset;
+    cam->transform()->SetPosition(cam->transform()->position() + offset);
 }
 
 std::vector<Vec3> PlayManager::CharacterPoints() const {

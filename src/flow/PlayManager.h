@@ -19,6 +19,11 @@ class RectTransform;
 class Rigidbody;
 class SkipButton;
 
+// A box on screen in pixels, y up.
+struct ScreenBox {
+    Vec2 lo{0.0f}, hi{0.0f};
+};
+
 // One attempt at one level, from the load of the game scene to the win or the failure;
 // every attempt ends with the game scene loaded again, which makes a fresh one.
 class PlayManager : public Component {
@@ -70,6 +75,10 @@ public:
     // True when a press there belongs to something drawn over the characters (a button, a
     // panel, an advert) rather than to a handle.
     bool PressTakenAbove(const Vec2& pointer) const;
+    // On screen (px, y up): each character's body as it stands, head, hands and feet with
+    // their size; and the pose picture with its caption.
+    std::vector<ScreenBox> CharacterScreenRects() const;
+    ScreenBox PoseFrameScreenRect() const;
 
     // Handles may be picked: the pose is not handed over to its copies and the attempt runs.
     bool PoseCanChange() const;
@@ -95,10 +104,8 @@ public:
     Ref<SkipButton> skipButton;
     AnimationCurve _progressCurve;
     Ref<Image> poseImage;
-    // The picture's frame; with two characters it moves between them, where it hides neither:
-    // to this place from the top centre, which stays between them on a wider screen too.
+    // The picture's frame; it goes where no character's reach does (PlacePoseFrame).
     Ref<RectTransform> poseFrame;
-    Vec2 pairPoseFramePosition{0.0f, -580.0f};
     // In the game canvas's units: the room kept between the lowest handle and the top of what
     // the safe area lifts (a handle ring and a gap), and at the top for the HUD and a ring.
     float poseBottomClearance = 120.0f;
@@ -159,10 +166,21 @@ private:
     bool CanShowSkipButton();
     // The characters' head, hip, hands and feet in world space.
     std::vector<Vec3> CharacterPoints() const;
-    void FitPairPoseFrame();
-    // The highest screen y of a pair's target pose, measured at load; the frame is fitted
-    // under it when it first shows (a hidden canvas has no layout to measure).
-    float pairGoalTop_ = -1.0f;
+    // Puts the picture, at the biggest size that fits, where it covers no character's reach
+    // (the target and start poses' points) nor the body as it stands, nor the win's card.
+    void PlacePoseFrame();
+    // Moves the camera so the characters stand above the win's card.
+    void FrameWin();
+    static std::vector<Vec3> BodyPoints(PlayerController* pc, bool shown);
+    ScreenBox ScreenRectOf(const std::vector<Vec3>& points, float worldMargin) const;
+    // Metres past the joint centres: a head's or a hand's size, and a limb's stretch further.
+    static constexpr float kBodyMargin = 0.15f;
+    static constexpr float kReachMargin = 0.25f;
+    // Game canvas units kept at the top for the HUD and at the sides.
+    static constexpr float kPoseFrameTop = 330.0f;
+    static constexpr float kPoseFrameSide = 30.0f;
+    std::vector<std::vector<Vec3>> reach_;
+    float poseFrameScale_ = 0.0f;
     void TintPairHandles();
     void CloseSkipOffer();
     void StartCourse();

@@ -11,8 +11,11 @@ void PosePanel::Reflect(Reflector<PosePanel>& r) {
 }
 
 bool PosePanel::Wanted() {
-    if (LevelEndPanel::CardUp()) return false;
     PlayManager* pm = PlayManager::instance;
+    // The win shows what was won beside what was asked; other cards cover the game.
+    LevelEndPanel* end = pm ? pm->endPanel.get() : nullptr;
+    const bool win = end && end->winGroup && end->winGroup->activeInHierarchy();
+    if (LevelEndPanel::CardUp() && !win) return false;
     // A revive gives the pose back, and the picture with it.
     return !pm || !pm->poseHandedOver || !GameObject::FindWithTag("Finish");
 }

@@ -30,15 +30,14 @@ public:
 
     Ref<Animator> animator;
     Ref<Text> text;
-    const std::vector<std::string> lowStrings{"cool!",    "nice!",    "sweet!",   "wow!", "great!",
-                                              "awesome!", "perfect!", "amazing!", "lit!", "fire!"};
-    const std::vector<std::string> mediumStrings{
-        "superb!",     "fantastic!", "sensational!", "splendid!", "wonderful!",
-        "terrific!",   "brilliant!", "marvelous!",   "fabulous!", "amazing!",
-        "incredible!", "perfect!",   "oh yeah!"};
-    const std::vector<std::string> highStrings{
-        "unbelievable!", "exceptional!", "remarkable!",  "extraordinary!", "perfect!",
-        "phenomenal!",   "ridiculous!",  "magnificent!", "jeez louise!",   "bruh!"};
+    // Each word in one tier only, rising with the stars (LevelEndPanel::PraiseFor); a word
+    // that mocks ("bruh!") or that claims more than the stars ("perfect!" short of three) is
+    // none of them.
+    const std::vector<std::string> lowStrings{"nice!", "cool!", "good!", "not bad!", "okay!"};
+    const std::vector<std::string> mediumStrings{"great!",  "sweet!",    "awesome!",
+                                                 "superb!", "splendid!", "terrific!"};
+    const std::vector<std::string> highStrings{"perfect!",    "amazing!",     "incredible!",
+                                               "phenomenal!", "magnificent!", "flawless!"};
     bool animating = false;
 };
 

@@ -53,21 +53,6 @@ TEST(WinRewardTest, CoinsGrowWithStarsAndTwoStarWinsReachTheFirstUpgradeInThreeL
     EXPECT_EQ(wins, 3);
 }
 
-TEST(PraiseTierTest, AccuracyPicksTheTier) {
-    using RL = RewardingTextManager::RewardLevel;
-    struct Case {
-        float accuracy;
-        RL tier;
-    };
-    for (Case c : {Case{0.0f, RL::low},
-                   {0.79f, RL::low},
-                   {0.8f, RL::medium},
-                   {0.899f, RL::medium},
-                   {0.9f, RL::high},
-                   {1.0f, RL::high}})
-        EXPECT_EQ(LevelEndPanel::PraiseFor(c.accuracy), c.tier) << c.accuracy;
-}
-
 TEST_F(LevelEndTest, TheStartScreenNamesTheStoredLevel) {
     StartSecondRun(5);
     EXPECT_EQ(TextOf(GameController::instance->levelText), "Level 5");
@@ -94,8 +79,9 @@ TEST_F(LevelEndTest, AWinShowsItsLevelStarsOneByOneCoinsAndPraiseAndStoresTheCoi
     EXPECT_EQ(TextOf(panel->coinsText), "+3");
     EXPECT_EQ(settings().GetInt("Coins"), 13);
     EXPECT_EQ(ScoreManager::Coins(), 13);
-    const auto& high = panel->praise->highStrings;
-    EXPECT_NE(std::find(high.begin(), high.end(), TextOf(panel->praise->text)), high.end());
+    // Two stars: a word of the middle tier, whatever the accuracy.
+    const auto& medium = panel->praise->mediumStrings;
+    EXPECT_NE(std::find(medium.begin(), medium.end(), TextOf(panel->praise->text)), medium.end());
 
     // The stars pop in one at a time, each with its chime again; the third is not earned.
     EXPECT_EQ(panel->starsShown, 0);
