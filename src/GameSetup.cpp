@@ -144,11 +144,11 @@ int ReadPlayerEye(const CommandLine& cl, AutoplaySetup::Request& request) {
 // program.
 int RunAutoplay(Engine& engine, const CommandLine& cl) {
     if (!cl.Has("--autoplay")) {
-        if (cl.Has("--sloppy") || cl.Has("--levels") || cl.Has("--player-eye") ||
-            cl.Has("--consent")) {
+        if (cl.Has("--sloppy") || cl.Has("--level-table") || cl.Has("--levels") ||
+            cl.Has("--player-eye") || cl.Has("--consent")) {
             std::fprintf(stderr,
-                         "posegame: --levels, --sloppy, --player-eye and --consent need "
-                         "--autoplay\n");
+                         "posegame: --levels, --sloppy, --level-table, --player-eye and "
+                         "--consent need --autoplay\n");
             return 2;
         }
         return 0;
@@ -156,6 +156,7 @@ int RunAutoplay(Engine& engine, const CommandLine& cl) {
     AutoplaySetup::Request request;
     if (cl.Has("--levels")) request.levels = cl.Get("--levels");
     request.sloppy = cl.Has("--sloppy");
+    request.levelTable = cl.Has("--level-table");
     if (int status = ReadPlayerEye(cl, request); status != 0) return status;
     request.forceBalancing = !cl.Has("--cohort");
     if (cl.Has("--consent")) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <string>
 
 #include "feedback/SoundManager.h"
@@ -129,7 +130,11 @@ void ScoreManager::UpdateScore() {
     // No character means no pose to judge; dividing by zero would reveal everything.
     if (n == 0) return;
     accuracy = sum / static_cast<float>(n);
-    const float progress = (progressHeadStart + sum) / static_cast<float>(n);
+    float progress = (progressHeadStart + sum) / static_cast<float>(n);
+    // The bar stops short of the last star until every ring is green, so what the bar says
+    // and what the rings say agree.
+    if (!EveryPartWithinTolerance())
+        progress = std::min(progress, std::nextafter(ThreeStarProgress(), 0.0f));
 
     if (ProgressManager::instance) ProgressManager::instance->UpdateProgress(progress);
 
@@ -142,6 +147,18 @@ void ScoreManager::UpdateScore() {
                       closeEnough ? "Finish Button_Show" : "Finish Button_Hide");
     }
     if (usingStars) UpdateStars(progress);
+}
+
+bool ScoreManager::EveryPartWithinTolerance() const {
+    for (const Ref<PlayerController>& ref : playerControllers) {
+        const PlayerController* pc = ref.get();
+        if (!pc) continue;
+        for (const PlayerController::Handle& h : pc->allHandles) {
+            const float off = pc->PartInaccuracy(h);
+            if (off >= 0.0f && off >= pc->limbTolerance) return false;
+        }
+    }
+    return true;
 }
 
 float ScoreManager::ThreeStarProgress() const {

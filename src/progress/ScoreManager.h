@@ -44,8 +44,12 @@ public:
     void OnDestroy() override;
 
     void StartGame();
-    // Combines the characters' pose accuracy into progress and stars.
+    // Combines the characters' pose accuracy into progress and stars. The last star also
+    // needs every judged part within its ring's tolerance: an average lets one limb left
+    // half-way hide behind the exact ones.
     void UpdateScore();
+    // Every judged part of every character sits within its limbTolerance (its ring green).
+    bool EveryPartWithinTolerance() const;
     // Raises the level number and stores it with the coins.
     void LevelComplete();
     void GameOver();

@@ -92,6 +92,14 @@ PlayManager* Play() {
 
 }  // namespace
 
+std::string Autoplay::Result::TableLine() const {
+    char buf[200];
+    std::snprintf(buf, sizeof buf,
+                  "table: level %d start=%.2fm parts=%d startAccuracy=%.2f margin=%+.1fcm", level,
+                  startDistance, partsToMove, startAccuracy, stanceMargin * 100.0f);
+    return buf;
+}
+
 std::string Autoplay::Result::Line() const {
     char buf[160];
     if (won) {
@@ -211,7 +219,9 @@ Autoplay::Result Autoplay::PlayLevel(int level) {
         }
         if (!LivePlay().gameStarted) throw LevelFailed("not started");
 
+        if (options_.levelTable) MeasureStart(result);
         PoseAll(result);
+        if (options_.levelTable) MeasureStance(result);
         result.accuracy = LevelAccuracy();
         result.stars = ScoreManager::instance ? ScoreManager::instance->starsEarned : 0;
 
@@ -568,6 +578,45 @@ int Autoplay::WorstLimb(const std::vector<Item>& order, const std::vector<size_t
         }
     }
     return worst;
+}
+
+void Autoplay::MeasureStart(Result& result) {
+    // Nothing has moved since the start pose was measured, so the parts' distances are its.
+    const std::vector<Ref<PlayerController>>& pcs = LivePlay().playerControllers;
+    float accuracy = 0.0f;
+    int n = 0;
+    for (const Ref<PlayerController>& ref : pcs) {
+        PlayerController* pc = ref.get();
+        if (!pc) continue;
+        float total = 0.0f;
+        for (const PlayerController::Handle& h : pc->allHandles) {
+            const float off = pc->PartInaccuracy(h);
+            if (off < 0.0f) continue;
+            total += off;
+            result.partsToMove += off >= pc->limbTolerance;
+        }
+        result.startDistance += total;
+        accuracy += std::clamp(1.0f - total / std::max(pc->maxInaccuracy, 1.0f), 0.0f, 1.0f);
+        ++n;
+    }
+    result.startAccuracy = n > 0 ? accuracy / static_cast<float>(n) : 0.0f;
+}
+
+void Autoplay::MeasureStance(Result& result) {
+    bool any = false;
+    for (const Ref<PlayerController>& ref : LivePlay().playerControllers) {
+        PlayerController* pc = ref.get();
+        if (!pc || !pc->footL || !pc->footR) continue;
+        const Vec3 w = pc->CentreOfMass();
+        const Vec3 l = pc->footL->position(), r = pc->footR->position();
+        float lo = std::min(l.x, r.x), hi = std::max(l.x, r.x);
+        if (l.y - r.y > PlayerController::kFootLifted) lo = hi = r.x;
+        if (r.y - l.y > PlayerController::kFootLifted) lo = hi = l.x;
+        const float slack = PlayerController::kSupportSlack;
+        const float margin = std::min(w.x - (lo - slack), (hi + slack) - w.x);
+        result.stanceMargin = any ? std::min(result.stanceMargin, margin) : margin;
+        any = true;
+    }
 }
 
 float Autoplay::LevelAccuracy() const {

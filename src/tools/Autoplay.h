@@ -42,6 +42,8 @@ public:
         // Presses a button in its middle, as a player would, instead of at its point farthest
         // from every handle.
         bool pressMiddle = false;
+        // Measures each posing level for the level table (Result::TableLine).
+        bool levelTable = false;
         // Frames one level may take, from the game-scene load to the verdict.
         long frameBudget = 60L * 90;
         // Measurement hooks for the benchmark: the CPU seconds of every frame, and the moment
@@ -68,6 +70,19 @@ public:
         // The result line: "level N: won stars=S accuracy=A coins=C" or
         // "level N: lost reason=R".
         std::string Line() const;
+
+        // The level table's measures of the pose asked for (with Options::levelTable).
+        // The start pose's distance from the goal, summed over the characters (m).
+        float startDistance = 0.0f;
+        // Judged parts that start farther than a ring's reach from their goal.
+        int partsToMove = 0;
+        // The accuracy before anything moved: what the bar shows at the first touch.
+        float startAccuracy = 0.0f;
+        // How far inside its support the weight stands once posed (m), the least over the
+        // characters: the lower foot when one is lifted, the span of both feet otherwise, each
+        // widened by the slack the balance forgives; negative is outside.
+        float stanceMargin = 0.0f;
+        std::string TableLine() const;
     };
 
     // The generated courses are drawn from a fixed seed while an autoplay lives, so a run
@@ -117,6 +132,8 @@ private:
     bool IsStandingFoot(PlayerController* pc, size_t index) const;
     int WorstLimb(const std::vector<Item>& order, const std::vector<size_t>& limbs) const;
     float LevelAccuracy() const;
+    static void MeasureStart(Result& result);
+    static void MeasureStance(Result& result);
     void AwaitVerdict();
     void ReadRiders();
     void SteerTowardsBestLane();

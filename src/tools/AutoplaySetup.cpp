@@ -102,6 +102,7 @@ int AutoplaySetup::Run(Engine& engine, const Request& request) {
 
     Autoplay::Options options;
     options.sloppy = request.sloppy;
+    options.levelTable = request.levelTable;
     options.playerEye = request.playerEye;
     options.forceBalancing = request.forceBalancing;
     options.consent = request.consent;
@@ -115,6 +116,7 @@ int AutoplaySetup::Run(Engine& engine, const Request& request) {
         for (const auto& note : r.notes)
             std::fprintf(stderr, "posegame: level %d: %s\n", level, note.c_str());
         std::printf("%s\n", r.Line().c_str());
+        if (request.levelTable && !r.missing) std::printf("%s\n", r.TableLine().c_str());
         std::fflush(stdout);
         lost += !r.won;
         missing += r.missing;

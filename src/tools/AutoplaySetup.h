@@ -17,6 +17,7 @@ public:
     struct Request {
         std::optional<std::string> levels;  // "A-B" or "N"; every level of the build without
         bool sloppy = false;
+        bool levelTable = false;  // a "table:" line after each result line
         std::optional<PlayerEye::Options> playerEye;
         bool margins = false;              // with playerEye
         bool forceBalancing = true;        // false when the run names its cohort

@@ -91,6 +91,45 @@ TEST_F(RingsTest, EveryRingGreenMeansThreeStarsAndARingJustOutsideIsNotGreen) {
     }
 }
 
+TEST_F(RingsTest, ALimbLeftHalfWayIsShortOfThreeStarsOnEveryPosingLevel) {
+    // The average over the parts once let one limb half-way hide behind the exact ones
+    // (three stars at 0.86-0.93 on levels 5, 6, 8, 9 and 10).
+    for (int level = 1; level <= 12; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        PlayLevel(level);
+        const std::vector<Ref<PlayerController>> pcs = PlayManager::instance->playerControllers;
+        ASSERT_FALSE(pcs.empty());
+        struct Part {
+            PlayerController* pc;
+            Transform* bone;
+            Vec3 start;
+        };
+        std::vector<Part> parts;
+        for (const Ref<PlayerController>& ref : pcs) {
+            for (const PlayerController::Handle& h : ref->handles) {
+                if (Transform* bone = h.bodyPart.get())
+                    parts.push_back({ref.get(), bone, bone->position()});
+            }
+        }
+        int halved = 0;
+        for (const Part& half : parts) {
+            // A part that starts near its goal is already green half-way there.
+            const float start = glm::distance(half.start, GoalOf(half.pc, half.bone));
+            if (start * 0.5f < half.pc->limbTolerance) continue;
+            PlaceEveryPart(pcs, 0.0f);
+            half.bone->SetPosition(half.start + (GoalOf(half.pc, half.bone) - half.start) * 0.5f);
+            for (const Ref<PlayerController>& ref : pcs)
+                ref->UpdateAccuracy(false);
+            EXPECT_LT(ScoreManager::instance->starsEarned, 3) << half.bone->gameObject()->name();
+            ++halved;
+        }
+        EXPECT_GT(halved, 0) << "the level asks no part to move";
+        // Every part back in place earns the last star again.
+        PlaceEveryPart(pcs, 0.0f);
+        EXPECT_EQ(ScoreManager::instance->starsEarned, 3);
+    }
+}
+
 class RingTickTest : public RingsTest {
 protected:
     Vec2 finger{0.0f};

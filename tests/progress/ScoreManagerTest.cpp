@@ -161,6 +161,31 @@ TEST_F(ScoreManagerTest, CharactersComeFromThePlayManagerAndNoneMeansNoProgress)
     EXPECT_EQ(sm->starsEarned, 1);
 }
 
+TEST_F(ScoreManagerTest, TheLastStarNeedsEveryJudgedPartWithinItsTolerance) {
+    // A high average with one part outside its ring stops the bar short of the last star.
+    struct Case {
+        float headOff;
+        int stars;
+    };
+    for (const Case& c : {Case{0.05f, 3}, Case{0.1f, 2}, Case{0.3f, 2}}) {
+        SCOPED_TRACE(c.headOff);
+        ScoreManager* sm = MakeKeeper({0.4f, 0.6f, 0.85f});
+        GameObject::Create("Display")->AddComponent<ProgressManager>();
+        Pose(sm, {0.95f});
+        PlayerController* pc = sm->playerControllers[0].get();
+        pc->headBone = GameObject::Create("Head")->transform();
+        PlayerController::Handle head;
+        head.bodyPart = pc->headBone;
+        pc->allHandles = {head};
+        pc->limbTolerance = 0.1f;
+        pc->headInaccuracy = c.headOff;
+        sm->UpdateScore();
+        EXPECT_EQ(sm->starsEarned, c.stars);
+        EXPECT_NEAR(sm->accuracy, 0.95f, 1e-6f);
+        EXPECT_EQ(ProgressManager::instance->percentComplete >= 0.85f, c.stars == 3);
+    }
+}
+
 TEST_F(ScoreManagerTest, StarIsEarnedAtItsThresholdAndLostJustBelow) {
     ScoreManager* sm = MakeKeeper({0.5f});
     Animator* star = sm->stars[0].animator.get();

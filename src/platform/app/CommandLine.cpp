@@ -26,6 +26,8 @@ std::map<std::string, Declared>& Declarations() {
         {"--autoplay",
          {true, "", "with --headless: play each level through the pointer and report it"}},
         {"--sloppy", {true, "", "with --autoplay: leave the worst limb half-way"}},
+        {"--level-table",
+         {true, "", "with --autoplay: a line of each level's start distance and stance margin"}},
         {"--analytics-report", {true, "", "print the stored analytics of --data and exit"}},
         {"--data", {false, "DIR", "folder of the stored settings and analytics"}},
         {"--frames", {false, "N", "run N frames, then exit (1 to 10^9)"}},
