@@ -16,23 +16,20 @@ void DragStartListener::Reflect(Reflector<DragStartListener>& r) {
 }
 
 void DragStartListener::Fire() {
-    if (StartGesture::TakenElsewhere(this)) return;
+    if (!gesture_.owned()) return;
     // The list is expected to take the start screen, and this listener, away at once.
     if (Button* b = playButton.get()) b->onClick.Invoke();
 }
 
 void DragStartListener::Update() {
+    gesture_.Follow(this);
     float x = Input::PointerPosition().x;
     if (Input::GetPointerDown()) initialTouchPosX = x;
-    if (Input::GetPointer()) {
-        finalTouchPosX = x;
-        if (std::fabs(initialTouchPosX - finalTouchPosX) > kDragPixels) Fire();
-    }
-    if (Input::GetPointerUp()) timePressed = 0.0f;
-    if (Input::GetPointer()) {
-        timePressed += Time::deltaTime();
-        if (timePressed > kHoldSeconds) Fire();
-    }
+    timePressed = static_cast<float>(gesture_.heldSeconds());
+    if (!gesture_.owned()) return;
+    finalTouchPosX = x;
+    if (std::fabs(initialTouchPosX - finalTouchPosX) > kDragPixels) Fire();
+    if (timePressed > kHoldSeconds) Fire();
 }
 
 }  // namespace pg

@@ -1,12 +1,13 @@
 #pragma once
 #include "platform/core/Core.h"
+#include "ui/StartGesture.h"
 
 namespace pg {
 
 class Button;
 
 // Starts the game from the start screen by a sideways drag of more than 50 px or a hold of
-// more than half a second, as if the play button had been clicked.
+// more than half a second (real time), as if the play button had been clicked.
 class DragStartListener : public Component {
     PG_COMPONENT(DragStartListener)
 public:
@@ -16,6 +17,7 @@ public:
     static void Reflect(Reflector<DragStartListener>& r);
 
     void Update() override;
+    void OnDisable() override { gesture_ = {}; }
 
     float initialTouchPosX = 0.0f;
     float finalTouchPosX = 0.0f;
@@ -24,6 +26,8 @@ public:
 
 private:
     void Fire();
+
+    StartGesture gesture_;
 };
 
 }  // namespace pg

@@ -12,10 +12,9 @@ void HoldStartListener::Reflect(Reflector<HoldStartListener>& r) {
 }
 
 void HoldStartListener::Update() {
-    if (Input::GetPointerUp()) timePressed = 0.0f;
-    if (!Input::GetPointer()) return;
-    timePressed += Time::deltaTime();
-    if (timePressed > kHoldSeconds && !StartGesture::TakenElsewhere(this)) {
+    gesture_.Follow(this);
+    timePressed = static_cast<float>(gesture_.heldSeconds());
+    if (gesture_.owned() && timePressed > kHoldSeconds) {
         if (Button* b = playButton.get()) b->onClick.Invoke();
     }
 }

@@ -74,9 +74,10 @@ TEST_F(StartGesturesTest, DragListenerFiresOnSidewaysTravelOverFiftyPixelsOrAHol
         // Pressed on frame 1; the move lands on frame 4, well within the half second.
         {"51 px to the right", Drag(200, 300, 251, 300, 3), 4},
         {"51 px to the left", Drag(200, 300, 149, 300, 3), 4},
-        // 50 px exactly is no drag: only the hold fires, on its ninth frame (0.5625 s > 0.5 s).
-        {"50 px", Drag(200, 300, 250, 300, 15), 9},
-        {"a long vertical drag", Drag(200, 100, 200, 900, 15), 9},
+        // 50 px exactly is no drag: only the hold fires, nine frames after the press frame
+        // (0.5625 s > 0.5 s; the frame that brings the press is not counted as held).
+        {"50 px", Drag(200, 300, 250, 300, 15), 10},
+        {"a long vertical drag", Drag(200, 100, 200, 900, 15), 10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -98,7 +99,8 @@ TEST_F(StartGesturesTest, ReleasingRestartsTheHoldFromZero) {
         Component* listener = which == 0
                                   ? static_cast<Component*>(StartScreen<DragStartListener>(true))
                                   : StartScreen<HoldStartListener>(true);
-        int holdFrames = which == 0 ? 9 : 5;  // over 0.5 s and over 0.3 s at 1/16 s a frame
+        // The press frame and then over 0.5 s and over 0.3 s at 1/16 s a frame.
+        int holdFrames = which == 0 ? 10 : 6;
         std::vector<Step> steps{{Kind::Down, 100, 100}};
         for (int i = 1; i < holdFrames - 1; ++i)
             steps.push_back({Kind::Move, 100, 100 + 5.0f * i});
@@ -118,8 +120,8 @@ TEST_F(StartGesturesTest, ReleasingRestartsTheHoldFromZero) {
 
 TEST_F(StartGesturesTest, HoldListenerFiresAfterMoreThanThreeTenthsOfASecond) {
     auto* listener = StartScreen<HoldStartListener>(true);
-    // Frame 4 holds 0.25 s; the fifth passes 0.3 s.
-    EXPECT_EQ(Run(Drag(200, 100, 200, 1000, 20)), 5);
+    // Frame 5 is 0.25 s after the press frame; the sixth passes 0.3 s.
+    EXPECT_EQ(Run(Drag(200, 100, 200, 1000, 20)), 6);
     EXPECT_EQ(fired, 1);
     EXPECT_FALSE(listener->gameObject()->activeInHierarchy());
 }
@@ -127,10 +129,10 @@ TEST_F(StartGesturesTest, HoldListenerFiresAfterMoreThanThreeTenthsOfASecond) {
 TEST_F(StartGesturesTest, ListenersFireEveryFrameTheirConditionHoldsUntilTheScreenGoes) {
     // A list that does not take the screen away.
     StartScreen<DragStartListener>(false);
-    std::vector<Step> steps = Drag(0, 0, 0, 0, 7);  // frames 1-8: a still hold of 0.5 s
+    std::vector<Step> steps = Drag(0, 0, 0, 0, 8);  // frames 1-9: a still hold of 0.5 s
     Run(steps);
     EXPECT_EQ(fired, 0);
-    Pointer(Kind::Move, 60, 0);  // frame 9: 60 px and 0.5625 s, both at once
+    Pointer(Kind::Move, 60, 0);  // frame 10: 60 px and 0.5625 s, both at once
     RunFrames(1, kDt);
     EXPECT_EQ(fired, 2);
     Pointer(Kind::Move, 60, 0);
@@ -138,14 +140,48 @@ TEST_F(StartGesturesTest, ListenersFireEveryFrameTheirConditionHoldsUntilTheScre
     EXPECT_EQ(fired, 4);
 }
 
-TEST_F(StartGesturesTest, AListenerThatMissedThePressMeasuresFromZero) {
+// A finger still down as the start screen comes (held as the level before ended) is no
+// gesture, however long or far it goes on; the next press is.
+TEST_F(StartGesturesTest, APressFromBeforeTheScreenCameStartsNothing) {
     Pointer(Kind::Down, 80, 400);
     RunFrames(1, kDt);
-    auto* listener = StartScreen<DragStartListener>(true);
-    Pointer(Kind::Move, 60, 400);  // 20 px from where it was pressed, but 60 from 0
-    RunFrames(1, kDt);
-    EXPECT_EQ(fired, 1);
-    EXPECT_EQ(listener->initialTouchPosX, 0.0f);
+    StartScreen<DragStartListener>(true);
+    StartScreen<HoldStartListener>(true);
+    std::vector<Step> steps;
+    for (int i = 1; i <= 20; ++i)
+        steps.push_back({Kind::Move, 80.0f + 10.0f * i, 400});
+    EXPECT_EQ(Run(steps), 0);
+    EXPECT_EQ(Run({{Kind::Up, 280, 400}, {Kind::Down, 100, 400}, {Kind::Move, 160, 400}}), 3);
+}
+
+// At two or three frames a second a quick tap spans at most one frame boundary held, which
+// game time (up to a third of a second a frame, counted from the press's own frame) once
+// made a hold; on the real clock only a press really held long enough is one.
+TEST_F(StartGesturesTest, SlowFramesHoldOnTheRealClock) {
+    struct Case {
+        float frameSeconds;
+        int heldFrames;  // frames after the press frame with the finger still down
+        bool starts;
+    } cases[] = {
+        {0.4f, 1, false},  // a 0.4 s tap
+        {0.4f, 2, true},   // 0.8 s
+        {0.25f, 2, false}, {0.25f, 3, true},
+        {1.0f, 1, true},  // a frame a second: one whole second held
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.frameSeconds << " s frames, " << c.heldFrames);
+        fired = 0;
+        auto* listener = StartScreen<DragStartListener>(true);
+        Pointer(Kind::Down, 100, 100);
+        RunFrames(1, c.frameSeconds);
+        for (int i = 0; i < c.heldFrames; ++i)
+            RunFrames(1, c.frameSeconds);
+        Pointer(Kind::Up, 100, 100);
+        RunFrames(1, c.frameSeconds);
+        EXPECT_EQ(fired, c.starts ? 1 : 0);
+        Object::Destroy(listener->gameObject());
+        RunFrames(1, kDt);
+    }
 }
 
 TEST_F(StartGesturesTest, APressAnotherScreensWidgetTookStartsNothing) {

@@ -28,7 +28,7 @@ void UiEventSystem::Reset() {
     hovered_ = nullptr;
     selected_ = nullptr;
     lastPosition_ = pressPosition_ = Vec2(0.0f);
-    overUi_ = false;
+    overUi_ = pressOnPanel_ = false;
 }
 
 namespace {
@@ -40,14 +40,16 @@ bool HasHandler(const GameObject* go) {
 }
 }  // namespace
 
-GameObject* UiEventSystem::RaycastTarget(const Vec2& screen, bool* blocked) const {
+GameObject* UiEventSystem::RaycastTarget(const Vec2& screen, bool* blocked, bool* onPanel) const {
     if (blocked) *blocked = false;
+    if (onPanel) *onPanel = false;
     const std::vector<UiDrawSource*> order = UiDrawSource::InDrawOrder();
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         auto* canvas = dynamic_cast<Canvas*>(*it);
         if (!canvas) {
             if (!(*it)->BlocksPointer(screen)) continue;
             if (blocked) *blocked = true;
+            if (onPanel) *onPanel = true;
             return nullptr;
         }
         if (!canvas->isActiveAndEnabled()) continue;
@@ -107,7 +109,8 @@ void UiEventSystem::Process() {
     layoutEpoch_ = Graphic::epoch();
 
     bool blocked = false;
-    GameObject* hit = RaycastTarget(pos, &blocked);
+    bool onPanel = false;
+    GameObject* hit = RaycastTarget(pos, &blocked, &onPanel);
     overUi_ = blocked;
 
     auto setHover = [&](GameObject* next) {
@@ -123,6 +126,7 @@ void UiEventSystem::Process() {
     if (down) {
         pressPosition_ = e.pressPosition = pos;
         pressed_ = hit;
+        pressOnPanel_ = onPanel;
         GameObject* selectable = hit && hit->GetComponent<Selectable>() ? hit : nullptr;
         selected_ = selectable;
         Send(hit, [&](PointerHandler& h) { h.OnPointerDown(e); });
@@ -133,6 +137,7 @@ void UiEventSystem::Process() {
     if (up) {
         GameObject* pressed = pressed_.get();
         pressed_ = nullptr;
+        pressOnPanel_ = false;
         Send(pressed, [&](PointerHandler& h) { h.OnPointerUp(e); });
         if (pressed && pressed == hit)
             Send(pressed, [&](PointerHandler& h) { h.OnPointerClick(e); });

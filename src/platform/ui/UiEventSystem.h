@@ -35,11 +35,16 @@ public:
 
     void Process();
     // The object that takes events at a screen point (null over no raycast target).
-    GameObject* RaycastTarget(const Vec2& screen, bool* blocked = nullptr) const;
+    // `onPanel` tells an advert panel's stop from a canvas's.
+    GameObject* RaycastTarget(const Vec2& screen, bool* blocked = nullptr,
+                              bool* onPanel = nullptr) const;
     // True while the pointer is over a raycast target or an advert panel: game code ignores
     // such touches.
     bool IsPointerOverUi() const { return overUi_; }
     GameObject* pressedObject() const { return pressed_.get(); }
+    // The press held now went down over an advert panel (the publisher's own views, which
+    // have no objects to be pressed).
+    bool pressBeganOnPanel() const { return pressOnPanel_; }
     GameObject* hoveredObject() const { return hovered_.get(); }
     // The selectable pressed last, until a press lands elsewhere.
     GameObject* selectedObject() const { return selected_.get(); }
@@ -56,6 +61,7 @@ private:
     Vec2 lastPosition_{0.0f};
     Vec2 pressPosition_{0.0f};
     bool overUi_ = false;
+    bool pressOnPanel_ = false;
     uint64_t layoutEpoch_ = ~uint64_t{0};
     uint64_t drawPass_ = 0;
 };
