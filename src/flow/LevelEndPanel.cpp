@@ -9,6 +9,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/core/Reflector.h"
 #include "platform/ui/Text.h"
+#include "util/StringTable.h"
 
 namespace pg {
 
@@ -63,7 +64,7 @@ void LevelEndPanel::Open(bool win) {
 
 void LevelEndPanel::ShowWin(int level, int starCount, int coinsEarned, float accuracy) {
     Open(true);
-    if (Text* t = titleText.get()) t->text = "Level " + std::to_string(level) + " complete!";
+    if (Text* t = titleText.get()) t->text = StringTable::Tr("Level {} complete!", level);
     if (Text* t = coinsText.get()) t->text = "+" + std::to_string(coinsEarned);
     if (RewardingTextManager* p = praise.get()) p->ShowReward(PraiseFor(accuracy));
     starsShown = 0;
