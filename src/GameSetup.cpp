@@ -1,5 +1,6 @@
 #include "GameSetup.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -10,12 +11,14 @@
 #include "platform/app/WindowRunner.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Locale.h"
 #include "platform/render/RenderService.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/Font.h"
 #include "player/PoseSaver.h"
 #include "tools/AutoplaySetup.h"
 #include "tools/StoreShot.h"
+#include "util/StringTable.h"
 
 namespace pg {
 
@@ -52,6 +55,22 @@ int ChooseSystem(Engine&, const CommandLine& cl) {
     }
     std::fprintf(stderr, "posegame: --os takes android or ios (got \"%s\")\n", name.c_str());
     return 2;
+}
+
+// `--lang en|zh`: the texts' language over the device's, for tests and screenshots.
+int ChooseLanguage(Engine& engine, const CommandLine& cl) {
+    Locale::ClearOverride();
+    if (cl.Has("--lang")) {
+        const std::string name = cl.Get("--lang");
+        const auto& known = StringTable::Languages();
+        if (std::find(known.begin(), known.end(), name) == known.end()) {
+            std::fprintf(stderr, "posegame: --lang takes en or zh (got \"%s\")\n", name.c_str());
+            return 2;
+        }
+        Locale::SetOverride(name);
+    }
+    StringTable::Choose(engine.assetsRoot());
+    return 0;
 }
 
 // --pose-copy NAME, then --pose-paste NAME and/or --pose-paste-targets NAME, at --pose-frame N
@@ -231,7 +250,10 @@ void GameSetup::RegisterCommandLine() {
     CommandLine::DeclareOption("--os", "android|ios",
                                "the phone system a desktop run stands in for (android)");
     App::AddSetupHook(StartLevel);
+    CommandLine::DeclareOption("--lang", "en|zh",
+                               "the texts' language (default: the device's, else English)");
     App::AddSetupHook(ChooseSystem);
+    App::AddSetupHook(ChooseLanguage);
     App::AddSetupHook(PoseTool);
     App::AddSetupHook(StoreOptions);
     App::AddSetupHook(RunAutoplay);

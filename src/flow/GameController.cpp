@@ -14,6 +14,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "progress/ScoreManager.h"
+#include "util/StringTable.h"
 
 namespace pg {
 
@@ -61,7 +62,8 @@ void GameController::Awake() {
     if (GameObject* start = startCanvas.get()) start->SetActive(true);
     links = OutboundLinks::Load(Engine::instance->assetsRoot());
     ShowStorageNotice();
-    if (Text* t = levelText.get()) t->text = "Level " + std::to_string(ScoreManager::StoredLevel());
+    if (Text* t = levelText.get())
+        t->text = StringTable::Tr("Level {}", ScoreManager::StoredLevel());
 }
 
 void GameController::ShowStorageNotice() {

@@ -10,6 +10,7 @@
 #include "platform/core/Reflector.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "util/StringTable.h"
 
 namespace pg {
 
@@ -65,7 +66,7 @@ void LevelEndPanel::Open(bool win) {
 
 void LevelEndPanel::ShowWin(int level, int starCount, int coinsEarned) {
     Open(true);
-    if (Text* t = titleText.get()) t->text = "Level " + std::to_string(level) + " complete!";
+    if (Text* t = titleText.get()) t->text = StringTable::Tr("Level {} complete!", level);
     if (Text* t = coinsText.get()) t->text = "+" + std::to_string(coinsEarned);
     if (RewardingTextManager* p = praise.get()) p->ShowReward(PraiseFor(starCount));
     starsShown = 0;

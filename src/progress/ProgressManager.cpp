@@ -9,6 +9,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "progress/ScoreManager.h"
+#include "util/StringTable.h"
 
 namespace pg {
 
@@ -108,7 +109,7 @@ void ProgressManager::SetFill(float width) {
 }
 
 void ProgressManager::ShowLevel() {
-    if (Text* t = levelText.get()) t->text = "关卡 " + std::to_string(level);
+    if (Text* t = levelText.get()) t->text = StringTable::Tr("Level {}", level);
 }
 
 }  // namespace pg

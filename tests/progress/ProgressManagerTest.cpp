@@ -46,7 +46,7 @@ TEST_F(ProgressManagerTest, CreatedWithStoredLevelShowsLabelAndEmptyBarAtRest) {
     settings().SetInt("Level", 7);
     ProgressManager* pm = MakeDisplay();
     ASSERT_TRUE(pm);
-    EXPECT_EQ(label->text, "关卡 7");
+    EXPECT_EQ(label->text, "Level 7");
     EXPECT_EQ(pm->level, 7);
     EXPECT_FLOAT_EQ(pm->progressBarLength, 100.0f);
     EXPECT_FLOAT_EQ(pm->progressBarHeight, 20.0f);
@@ -105,11 +105,11 @@ TEST_F(ProgressManagerTest, LevelUpPauseRecordsValuesUntilUpdateBarLevel) {
     EXPECT_FLOAT_EQ(pm->percentComplete, 0.6f);
     Step(40);
     EXPECT_FLOAT_EQ(fill->sizeDelta.x, 100.0f);
-    EXPECT_EQ(label->text, "关卡 3") << "the label keeps the old number during the pause";
+    EXPECT_EQ(label->text, "Level 3") << "the label keeps the old number during the pause";
 
     pm->UpdateBarLevel();
     EXPECT_FLOAT_EQ(fill->sizeDelta.x, 60.0f) << "at once, no easing";
-    EXPECT_EQ(label->text, "关卡 4");
+    EXPECT_EQ(label->text, "Level 4");
     EXPECT_FALSE(pm->levelUpPause);
     EXPECT_FALSE(pm->enabled());
     pm->UpdateProgress(0.2f);
@@ -133,7 +133,7 @@ TEST_F(ProgressManagerTest, AnimatorStatesAndTheLevelUpEventComeFromTheTemplate)
     pm->LevelUp();
     RunFrames(60);
     EXPECT_FALSE(pm->levelUpPause) << "the level-up state ends the pause by its event";
-    EXPECT_EQ(pm->levelText->text, "关卡 3");
+    EXPECT_EQ(pm->levelText->text, "Level 3");
     EXPECT_NEAR(pm->progressImage->sizeDelta.x, 0.25f * pm->progressBarLength, 0.5f);
     pm->Hide();
     EXPECT_EQ(a->currentState(), "Hide");

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/app/AssetChecker.h"
@@ -17,6 +18,7 @@
 #include "platform/app/WindowRunner.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Locale.h"
 #include "platform/core/Log.h"
 #include "platform/core/ProjectSettings.h"
 #include "platform/publisher/PublisherSetup.h"
@@ -74,6 +76,22 @@ void App::AddSetupHook(SetupHook hook) {
 void App::KeepDataInMemoryWith(const std::string& option) {
     InMemoryDataOptions().push_back(option);
 }
+
+namespace {
+
+// The system's languages, most wanted first; in the browser build SDL reads the page's
+// navigator.languages.
+std::vector<std::string> SystemLanguages() {
+    std::vector<std::string> out;
+    SDL_Locale* list = SDL_GetPreferredLocales();
+    if (!list) return out;
+    for (const SDL_Locale* l = list; l->language; ++l)
+        out.push_back(l->country ? std::string(l->language) + "-" + l->country : l->language);
+    SDL_free(list);
+    return out;
+}
+
+}  // namespace
 
 void App::ExitAfterSetup(int status) {
     exitAfterSetup_ = status;
@@ -149,6 +167,7 @@ int App::Main(int argc, char** argv, const std::string& defaultAssets) {
     if (cl.Has("--analytics-report")) return PublisherSetup::PrintAnalyticsReport(desc.dataDir);
     if (cl.Has("--check-assets")) return CheckAssets(desc);
 
+    Locale::SetPreferred(SystemLanguages());
     std::vector<std::string> errors;
     if (!ProjectSettings::Load(desc.assetsRoot, errors)) {
         for (const auto& e : errors)

@@ -13,6 +13,8 @@
 
 namespace pg {
 
+Text::Translator Text::translator_ = nullptr;
+
 void Text::Reflect(Reflector<Text>& r) {
     r.Base<Graphic>();
     r.Field("text", &Text::text);
@@ -61,7 +63,7 @@ bool Text::LayOut(int size, float pixelsPerUnit, const Rect& r, Layout& out) {
     const float maxWidth = r.width / k + 0.01f;
 
     // Words are runs without spaces; each CJK character is a word of its own.
-    std::vector<uint32_t> cps = DecodeUtf8(text);
+    std::vector<uint32_t> cps = DecodeUtf8(shownText());
     struct Word {
         size_t begin, end;
         bool space, newline;
@@ -180,19 +182,10 @@ const Text::Layout& Text::GetLayout(float pixelsPerUnit) {
         layout_ = Layout{};
         return layout_;
     }
-    LayoutKey key{text,
-                  font,
-                  fontSize,
-                  resizeTextMinSize,
-                  resizeTextMaxSize,
-                  resizeTextForBestFit,
-                  lineSpacing,
-                  pixelsPerUnit,
-                  alignment,
-                  horizontalOverflow,
-                  verticalOverflow,
-                  r,
-                  font_->atlas()};
+    LayoutKey key{
+        std::string(shownText()), font,        fontSize,      resizeTextMinSize, resizeTextMaxSize,
+        resizeTextForBestFit,     lineSpacing, pixelsPerUnit, alignment,         horizontalOverflow,
+        verticalOverflow,         r,           font_->atlas()};
     if (layoutValid_ && key == key_) return layout_;
 
     if (resizeTextForBestFit) {
@@ -222,13 +215,14 @@ bool Text::ContentChanged() {
     // The rectangle and scale are the base key's; the atlas moves when another label grows it.
     const void* atlas = font_ ? font_->atlas() : nullptr;
     const LayoutKey& k = drawn_;
-    if (drawnValid_ && k.text == text && k.font == font && k.fontSize == fontSize &&
+    const std::string_view shown = shownText();
+    if (drawnValid_ && k.text == shown && k.font == font && k.fontSize == fontSize &&
         k.minSize == resizeTextMinSize && k.maxSize == resizeTextMaxSize &&
         k.bestFit == resizeTextForBestFit && k.lineSpacing == lineSpacing &&
         k.alignment == alignment && k.hwrap == horizontalOverflow && k.vwrap == verticalOverflow &&
         k.atlas == atlas)
         return false;
-    drawn_.text = text;
+    drawn_.text = shown;
     drawn_.font = font;
     drawn_.fontSize = fontSize;
     drawn_.minSize = resizeTextMinSize;
@@ -244,7 +238,7 @@ bool Text::ContentChanged() {
 }
 
 void Text::Populate(UiDrawList& list, const UiBuildContext& ctx) {
-    if (text.empty()) return;
+    if (shownText().empty()) return;
     Color c = drawColor();
     if (c.a <= 0.0f) return;
     const Layout& layout = GetLayout(ctx.scaleFactor);

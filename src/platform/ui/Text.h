@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Enum.h"
@@ -57,6 +58,10 @@ public:
     // Lays the text out for the current rectangle and canvas scale (cached until an input
     // changes). pixelsPerUnit 0 asks the canvas above.
     const Layout& GetLayout(float pixelsPerUnit = 0.0f);
+    // What is drawn: `text` through the game's string table, so stored texts stay English.
+    using Translator = std::string_view (*)(std::string_view);
+    static void SetTranslator(Translator translator) { translator_ = translator; }
+    std::string_view shownText() const { return translator_ ? translator_(text) : text; }
     std::shared_ptr<Font> fontAsset();
 
     void Populate(UiDrawList& list, const UiBuildContext& ctx) override;
@@ -79,6 +84,7 @@ private:
     };
     bool LayOut(int size, float pixelsPerUnit, const Rect& r, Layout& out);
 
+    static Translator translator_;
     std::shared_ptr<Font> font_;
     std::string loadedFont_;
     bool fontFailed_ = false;
