@@ -81,7 +81,7 @@ TEST_P(LanguageTest, StartScreenHudAndCardsShowOneLanguage) {
 
     LevelEndPanel* panel = PlayManager::instance->endPanel.get();
     ASSERT_TRUE(panel);
-    panel->ShowWin(13, 3, 25, 1.0f);
+    panel->ShowWin(13, 3, 25);
     RunFrames(5);
     ExpectAllInLanguage("win card");
     for (FailReason reason : {FailReason::Fell, FailReason::HitBlock, FailReason::Water,
