@@ -16,7 +16,7 @@ void LevelInfoText::Reflect(Reflector<LevelInfoText>& r) {
 
 std::string LevelInfoText::Lines(const LevelInfo& info) {
     if (info.title.empty()) return "";
-    return info.hint.empty() ? info.title : info.title + "\n" + info.hint;
+    return info.hint.empty() ? info.title : info.title + ": " + info.hint;
 }
 
 void LevelInfoText::Update() {

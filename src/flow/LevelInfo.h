@@ -16,13 +16,14 @@ public:
     std::string hint;
 };
 
-// The start screen's line under the level number: the loaded level's name over its hint.
+// The start screen's line under the level number: the loaded level's name and hint, on one
+// line so it stays clear of the character's head below it.
 class LevelInfoText : public Component {
     PG_COMPONENT(LevelInfoText)
 public:
     static void Reflect(Reflector<LevelInfoText>& r);
     void Update() override;
-    // The two lines shown for a level (empty without a name).
+    // The line shown for a level (empty without a name).
     static std::string Lines(const LevelInfo& info);
     Ref<Text> text;
 };

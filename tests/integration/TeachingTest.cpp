@@ -142,8 +142,8 @@ TEST_F(TeachingTest, HintLinesAndTheLevelsNameFitTheirPlaceAtEverySize) {
         RunFrames(20);
         auto* info = engine->FindObjectOfType<LevelInfoText>();
         ASSERT_TRUE(info);
-        EXPECT_EQ(info->text->text, "Flamingo\nstand on one leg");
-        EXPECT_EQ(info->text->GetLayout().lineCount, 2);
+        EXPECT_EQ(info->text->text, "Flamingo: stand on one leg");
+        EXPECT_EQ(info->text->GetLayout().lineCount, 1);
         GameController::instance->Play();
         RunFrames(12);
         ASSERT_TRUE(Shown());
