@@ -7,6 +7,8 @@
 #include "flow/GameOverCanvas.h"
 #include "flow/InitializationManager.h"
 #include "flow/LevelEndPanel.h"
+#include "flow/LevelInfo.h"
+#include "flow/MechanicHint.h"
 #include "flow/PlayManager.h"
 #include "flow/PosePanel.h"
 #include "flow/SDKManager.h"
@@ -24,6 +26,9 @@ void RegisterFlowTypes() {
     RegisterType<GameOverCanvas>();
     RegisterType<LevelEndPanel>();
     RegisterType<FirstDragHint>();
+    RegisterType<MechanicHint>();
+    RegisterType<LevelInfo>();
+    RegisterType<LevelInfoText>();
     RegisterType<PosePanel>();
 }
 

@@ -17,6 +17,7 @@
 #include "flow/FirstDragHint.h"
 #include "flow/GameController.h"
 #include "flow/LevelEndPanel.h"
+#include "flow/MechanicHint.h"
 #include "flow/SDKManager.h"
 #include "flow/SettingKeys.h"
 #include "platform/anim/Animator.h"
@@ -182,6 +183,8 @@ float PlayManager::BottomUiTop(float* scale) const {
         if (!hint->dismissed && hint->level == ScoreManager::level)
             top = std::max(top, hint->CaptionTop());
     }
+    for (MechanicHint* hint : FindObjectsOfType<MechanicHint>())
+        top = std::max(top, hint->CaptionTop());
     return top;
 }
 

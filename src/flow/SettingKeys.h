@@ -25,6 +25,10 @@ struct SettingKeys {
     static constexpr const char* kLevelObstacles = "Level_Obstacles";
     static constexpr const char* kLevelPositions = "Level_Positions";
     static constexpr const char* kLevelGroundLength = "Level_Ground Length";
+    // Markers: a mechanic's one-line hint was shown on this install.
+    static constexpr const char* kHintHips = "Hint Hips";
+    static constexpr const char* kHintMeetingHands = "Hint Meeting Hands";
+    static constexpr const char* kHintOneLeg = "Hint One Leg";
 
     // Level is 1..kMaxLevel; upgrade levels are 0..kMaxUpgradeLevel; coins and the high score
     // are 0 and up.

@@ -318,10 +318,20 @@ void PlayerController::UpdateSelectedHandle() {
     UpdateAccuracy(isRoot);
 }
 
+float PlayerController::SettledFootHeight(float y) {
+    return y - groundHeight <= kFootSettle ? groundHeight : y;
+}
+
 void PlayerController::ReleaseSelectedHandle() {
     bool wasRoot = selectedHandle == static_cast<int>(allHandles.size()) - 1;
     if (const Handle* h = selected()) {
         if (h->image) h->image->color = normalHandleColor;
+        const Transform* part = h->bodyPart.get();
+        if (Transform* t = h->target.get();
+            t && part && (part == footL.get() || part == footR.get())) {
+            const Vec3 tp = t->position();
+            t->SetPosition({tp.x, SettledFootHeight(tp.y), tp.z});
+        }
     }
     selectedHandle = -1;
     MarkLimbs();

@@ -139,6 +139,12 @@ public:
 
     static constexpr float ceilingHeight = 10.0f;
     static constexpr float groundHeight = 0.2f;
+    // A foot let go this close above the ground settles on it: a finger's tremble on a phone
+    // is a centimetre or two at posing scale, and a foot within 4 cm is meant to stand, while
+    // a lift the balance check counts (kFootLifted, 10 cm) is well clear of it.
+    static constexpr float kFootSettle = 0.04f;
+    // Where a released foot target at height y ends: on the ground within kFootSettle.
+    static float SettledFootHeight(float y);
     Ref<PlayerController> partner;
     Ref<PlayerController> referencedPartner;
     int playersInLevel = 0;

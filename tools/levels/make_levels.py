@@ -242,8 +242,10 @@ def character(index, count, p):
             "position": p["root"], "overrides": ov}
 
 
-def level_scene(number, title, chars):
+def level_scene(number, title, chars, hint=""):
     objects = [
+        # Shown on the start screen under the level number.
+        {"id": "info", "name": "Level Info", "components": [{"type": "LevelInfo", "fields": {"title": title, "hint": hint}}]},
         # The visible stage belongs to the game scene; the level brings the ground it stands on.
         {"id": "floor", "name": "Floor", "tag": "Ground", "layer": "Ground", "position": [0, -0.5, 0], "scale": [40, 1, 40],
          "components": [{"type": "BoxCollider", "fields": {"size": [1, 1, 1]}}]},
@@ -305,8 +307,8 @@ def rule_prompt(caption):
     return t
 
 
-def course_scene(number, title, chars, c):
-    scene = level_scene(number, title, chars)
+def course_scene(number, title, chars, c, hint=""):
+    scene = level_scene(number, title, chars, hint)
     objects = scene["objects"]
     for o in objects:
         if "template" in o:
@@ -377,16 +379,16 @@ def main():
     out_dir = os.path.join(ROOT, "assets/scenes/levels")
     os.makedirs(out_dir, exist_ok=True)
     scenes = ["scenes/Initialization.json", "scenes/Game Scene.json"]
-    for n, (title, _, chars) in enumerate(LEVELS, start=1):
+    for n, (title, hint, chars) in enumerate(LEVELS, start=1):
         name = "Level%02d.json" % n
         with open(os.path.join(out_dir, name), "w") as f:
-            json.dump(level_scene(n, title, chars), f, indent=1)
+            json.dump(level_scene(n, title, chars, hint), f, indent=1)
             f.write("\n")
         scenes.append("scenes/levels/" + name)
-    for n, (title, _, chars, c) in enumerate(COURSES, start=len(LEVELS) + 1):
+    for n, (title, hint, chars, c) in enumerate(COURSES, start=len(LEVELS) + 1):
         name = "Level%02d.json" % n
         with open(os.path.join(out_dir, name), "w") as f:
-            json.dump(course_scene(n, title, chars, c), f, indent=1)
+            json.dump(course_scene(n, title, chars, c, hint), f, indent=1)
             f.write("\n")
         scenes.append("scenes/levels/" + name)
     sections = os.path.join(ROOT, "assets/templates/level/courses")
