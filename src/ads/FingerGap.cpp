@@ -28,11 +28,10 @@ void FingerGap::Update() {
         restY_ = rect->anchoredPosition.y;
     }
     // Both hang from the same bottom edge, so their heights compare in canvas units.
-    const float gap = GapPixels(static_cast<float>(Screen::width()),
-                                static_cast<float>(Screen::height())) /
-                      canvas->scaleFactor();
-    const float otherTop =
-        other->anchoredPosition.y + other->sizeDelta.y * (1.0f - other->pivot.y);
+    const float gap =
+        GapPixels(static_cast<float>(Screen::width()), static_cast<float>(Screen::height())) /
+        canvas->scaleFactor();
+    const float otherTop = other->anchoredPosition.y + other->sizeDelta.y * (1.0f - other->pivot.y);
     const float y = std::max(restY_, otherTop + gap + rect->sizeDelta.y * rect->pivot.y);
     if (rect->anchoredPosition.y != y) rect->anchoredPosition.y = y;
 }

@@ -6,8 +6,8 @@ namespace pg {
 class RectTransform;
 
 // On the area that holds them, keeps one button (Finish) a finger's width above another (the
-// skip offer), shown or not: touching, a finger aimed at one pressed the other. The gap is a share of the
-// screen's short side, 12 % being 8 mm on a 68 mm wide phone (a tablet gets more, which it
+// skip offer), shown or not: touching, a finger aimed at one pressed the other. The gap is a share
+// of the screen's short side, 12 % being 8 mm on a 68 mm wide phone (a tablet gets more, which it
 // has room for). The button only rises from where it was laid out, never sinks.
 class FingerGap : public Component {
     PG_COMPONENT(FingerGap)

@@ -18,32 +18,38 @@ void MenuLift::Reflect(Reflector<MenuLift>& r) {
 }
 
 void MenuLift::Update() {
-    Canvas* canvas = GetComponent<Canvas>();
+    Canvas* canvas = GetComponentInParent<Canvas>();
     if (!canvas) return;
     const float scale = canvas->scaleFactor();
     if (scale <= 0.0f) return;
+    // The menu fills its canvas; heights below are from its middle.
+    const float height = static_cast<float>(Screen::height()) / scale;
+    auto fromMiddle = [height](const RectTransform* rt) {
+        return (rt->anchorMin.y - 0.5f) * height;
+    };
 
     std::vector<RectTransform*> items;
     float lowest = std::numeric_limits<float>::max();
     float highest = std::numeric_limits<float>::lowest();
     for (Transform* child : transform()->children()) {
         auto* rt = child->GetComponent<RectTransform>();
-        if (!rt || rt->anchorMin != Vec2(0.5f) || rt->anchorMax != Vec2(0.5f)) continue;
+        // The centred column only: a corner button (settings) and stretched panels stay.
+        if (!rt || rt->anchorMin != rt->anchorMax || rt->anchorMin.x != 0.5f) continue;
         // Read once: later frames see the moved place, not the laid-out one.
-        Rest& rest = rest_.try_emplace(rt, Rest{rt->anchoredPosition, child->localScale()})
-                         .first->second;
+        Rest& rest =
+            rest_.try_emplace(rt, Rest{rt->anchoredPosition, child->localScale()}).first->second;
         items.push_back(rt);
         if (!child->gameObject()->activeSelf()) continue;
         const float h = rt->sizeDelta.y * rest.scale.y;
-        lowest = std::min(lowest, rest.position.y - h * rt->pivot.y);
-        highest = std::max(highest, rest.position.y + h * (1.0f - rt->pivot.y));
+        const float y = fromMiddle(rt) + rest.position.y;
+        lowest = std::min(lowest, y - h * rt->pivot.y);
+        highest = std::max(highest, y + h * (1.0f - rt->pivot.y));
     }
     if (items.empty()) return;
 
-    const float half = static_cast<float>(Screen::height()) / scale * 0.5f;
-    const float floor = -half + AdSafeArea::CoveredBottom() / scale + bottomGap;
-    const float ceiling = half - topReserve;
-    // A map of the rest layout's heights onto the room: y -> floor + (y - lowest) * zoom.
+    const float floor = -height * 0.5f + AdSafeArea::CoveredBottom() / scale + bottomGap;
+    const float ceiling = height * 0.5f - topReserve;
+    // A map of the rest layout's heights onto the room: y -> y * zoom + lift.
     float zoom = 1.0f, lift = 0.0f;
     if (lowest < floor && highest > lowest) {
         zoom = std::min(1.0f, (ceiling - floor) / (highest - lowest));
@@ -51,9 +57,11 @@ void MenuLift::Update() {
     }
     for (RectTransform* rt : items) {
         const Rest& rest = rest_[rt];
-        const Vec2 at = lift == 0.0f && zoom == 1.0f
-                            ? rest.position
-                            : Vec2(rest.position.x * zoom, rest.position.y * zoom + lift);
+        Vec2 at = rest.position;
+        if (lift != 0.0f || zoom != 1.0f) {
+            const float y = (fromMiddle(rt) + rest.position.y) * zoom + lift;
+            at = Vec2(rest.position.x * zoom, y - fromMiddle(rt));
+        }
         if (rt->anchoredPosition != at) rt->anchoredPosition = at;
         const Vec3 s = rest.scale * zoom;
         if (rt->transform()->localScale() != s) rt->transform()->SetLocalScale(s);

@@ -7,10 +7,11 @@ namespace pg {
 
 class RectTransform;
 
-// Keeps a centre-anchored menu (its canvas's centre-anchored children) above the publisher's
-// bottom panels: the consent banner used to cover "Upgrades". The menu moves up as a block;
-// where the room left is shorter than the menu (a phone on its side) it also shrinks, so
-// nothing sits under the banner. Once the banner goes the menu is back where it was laid out.
+// Keeps a full-screen menu's centred column (its children anchored at x 0.5, not stretched)
+// above the publisher's bottom panels: the consent banner used to cover "Upgrades". The menu moves
+// up as a block; where the room left is shorter than the menu (a phone on its side) it also
+// shrinks, so nothing sits under the banner. Once the banner goes the menu is back where it was
+// laid out.
 class MenuLift : public Component {
     PG_COMPONENT(MenuLift)
 public:
