@@ -4,6 +4,7 @@
 #include "ads/AdSafeArea.h"
 #include "ads/Countdown.h"
 #include "ads/CrossPromoCover.h"
+#include "ads/FingerGap.h"
 #include "ads/ReviveCanvas.h"
 #include "ads/SkipButton.h"
 #include "ads/VideoManager.h"
@@ -14,6 +15,7 @@ namespace pg {
 void RegisterAdsTypes() {
     RegisterType<AdManager>();
     RegisterType<SkipButton>();
+    RegisterType<FingerGap>();
     RegisterType<ReviveCanvas>();
     RegisterType<Countdown>();
     RegisterType<VideoManager>();

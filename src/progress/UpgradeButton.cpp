@@ -14,6 +14,10 @@ namespace pg {
 void UpgradeButton::Reflect(Reflector<UpgradeButton>& r) {
     r.Field("button", &UpgradeButton::button);
     r.Field("progressBar", &UpgradeButton::progressBar);
+    r.Field("pips", &UpgradeButton::pips);
+    r.Field("nextText", &UpgradeButton::nextText);
+    r.Field("pipOn", &UpgradeButton::pipOn);
+    r.Field("pipOff", &UpgradeButton::pipOff);
     r.Field("initial_price", &UpgradeButton::initial_price);
     r.Field("priceTexts", &UpgradeButton::priceTexts);
     r.Field("upgradeName", &UpgradeButton::upgradeName);
@@ -31,7 +35,9 @@ void UpgradeButton::UpdatePrice(int value) {
 }
 
 void UpgradeButton::SetLevel(int value) {
-    if (value == _level) return;
+    // The first call shows level 0 too: the pips and the next line start unset.
+    if (value == _level && shown_) return;
+    shown_ = true;
     _level = value;
     // A one-level bar is full from its first level on (and no division by zero).
     // In floats: a level from anywhere cannot overflow the bar's arithmetic.
@@ -39,11 +45,24 @@ void UpgradeButton::SetLevel(int value) {
         max_Level > 1 ? (static_cast<float>(value) - 1.0f) / (static_cast<float>(max_Level) - 1.0f)
                       : 1.0f;
     if (ProgressBar* bar = progressBar.get()) bar->SetValue(PlayManager::ProgressCurve.Evaluate(t));
+    for (size_t i = 0; i < pips.size(); ++i) {
+        if (Image* pip = pips[i].get()) {
+            // The alpha is the button's dimming (SetInteractable).
+            Color c = static_cast<int>(i) < value ? pipOn : pipOff;
+            c.a = pip->color.a;
+            pip->color = c;
+        }
+    }
+    if (Text* line = nextText.get()) line->text = UpgradeManager::NextText(upgradeName, value);
 }
 
 void UpgradeButton::UpdateAffordability(bool affordable,
                                         UpgradeManager::PaymentAlternative alternative) {
     using Alt = UpgradeManager::PaymentAlternative;
+    if (Maxed()) {
+        SetInteractable(false);
+        return;
+    }
     if (affordable) {
         SetInteractable(true);
         return;

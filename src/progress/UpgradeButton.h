@@ -7,10 +7,13 @@
 namespace pg {
 
 class Button;
+class Image;
 class ProgressBar;
 class Text;
 
-// One upgrade on the upgrade screen: its price, its level bar and whether it can be bought.
+// One upgrade on the upgrade screen: its price, a pip per level bought, a line on what the
+// next level does, and whether it can be bought (not once every pip is lit: further levels
+// would do nothing).
 class UpgradeButton : public Component {
     PG_COMPONENT(UpgradeButton)
 public:
@@ -22,11 +25,17 @@ public:
     void SetInteractable(bool interactable);
 
     int Level() const { return _level; }
-    // A new level moves the level bar along the curve; the same level leaves it alone.
+    // A new level moves the level bar along the curve and lights its pips; the same level
+    // leaves them alone.
     void SetLevel(int value);
+    bool Maxed() const { return !pips.empty() && _level >= static_cast<int>(pips.size()); }
 
     Ref<Button> button;
     Ref<ProgressBar> progressBar;
+    std::vector<Ref<Image>> pips;
+    Ref<Text> nextText;
+    Color pipOn{0.98f, 0.62f, 0.11f, 1.0f};
+    Color pipOff{0.27f, 0.30f, 0.37f, 1.0f};
     int price = 0;
     int initial_price = 10;
     std::vector<Ref<Text>> priceTexts;
@@ -38,6 +47,9 @@ public:
     Ref<GameObject> followPanel;
     Ref<GameObject> likePanel;
     Ref<GameObject> adPanel;
+
+private:
+    bool shown_ = false;
 };
 
 }  // namespace pg

@@ -33,6 +33,26 @@ float UpgradeManager::BalanceMarginDegrees(int strengthLevel) {
     return 20.0f + static_cast<float>(std::clamp(strengthLevel, 0, kEffectiveLevels));
 }
 
+namespace {
+// Player-facing: every line the upgrade screen says about the next level.
+constexpr const char* kNextSpeed = "Next: 0.1 s less wait";
+constexpr const char* kNextStrength = "Next: +1 degree of tilt";
+constexpr const char* kNextKick = "Next: kicks a block away";
+constexpr const char* kFullyUpgraded = "Fully upgraded";
+}  // namespace
+
+std::string UpgradeManager::NextText(UpgradeName name, int level) {
+    switch (name) {
+        case UpgradeName::Speed:
+            return level < kEffectiveLevels ? kNextSpeed : kFullyUpgraded;
+        case UpgradeName::Strength:
+            return level < kEffectiveLevels ? kNextStrength : kFullyUpgraded;
+        case UpgradeName::Kick:
+            return KicksFor(level + 1) > KicksFor(level) ? kNextKick : kFullyUpgraded;
+    }
+    return kFullyUpgraded;
+}
+
 int UpgradeManager::KicksFor(int kickLevel) {
     return kickLevel > 0 ? 1 : 0;
 }

@@ -41,6 +41,8 @@ public:
     static constexpr Vec3 kKickVelocity{6.0f, 6.0f, 0.0f};
     static float BalanceMarginDegrees(int strengthLevel);
     static float SettleWaitSeconds(int speedLevel);
+    // What buying one more level after `level` bought ones does, for the upgrade screen.
+    static std::string NextText(UpgradeName name, int level);
 
     void Start() override;
 

@@ -8,6 +8,7 @@
 #include "ui/HideBasedOnOS.h"
 #include "ui/HoldStartListener.h"
 #include "ui/IconShape.h"
+#include "ui/MenuLift.h"
 #include "ui/PrivacyButtonHider.h"
 #include "ui/ReplaceButtonBasedOnStoredSetting.h"
 #include "ui/RotatePrompt.h"
@@ -29,6 +30,7 @@ void RegisterWidgetTypes() {
     RegisterType<Finger>();
     RegisterType<BackKeyButton>();
     RegisterType<RotatePrompt>();
+    RegisterType<MenuLift>();
 }
 
 }  // namespace pg

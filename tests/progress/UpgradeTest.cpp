@@ -17,6 +17,13 @@
 namespace pg {
 namespace {
 
+int LitPips(const UpgradeButton* b) {
+    int n = 0;
+    for (const auto& pip : b->pips)
+        n += pip->color.r == b->pipOn.r && pip->color.g == b->pipOn.g;
+    return n;
+}
+
 using Name = UpgradeManager::UpgradeName;
 
 TEST(UpgradePriceTest, SinglePrecisionRuleGivesTheBalanceTables) {
@@ -76,15 +83,14 @@ TEST_F(UpgradeTest, NineCoinsBuySpeedThenEveryButtonIsDimmed) {
         EXPECT_FALSE(Dimmed(b));
     }
     UpgradeButton* speed = buttons[0];
-    const float barBefore = buttons[1]->progressBar->Value();
     speed->button->Press();  // the button's click, bound in the template
     EXPECT_EQ(ScoreManager::Coins(), 1);
     EXPECT_EQ(settings().GetInt("Speed"), 1);
     EXPECT_EQ(speed->Level(), 1);
-    EXPECT_FLOAT_EQ(speed->progressBar->Value(), PlayManager::ProgressCurve.Evaluate(0.0f));
+    EXPECT_EQ(LitPips(speed), 1) << "one pip per level bought";
     EXPECT_EQ(PriceShown(speed), "10");
     EXPECT_EQ(PriceShown(buttons[1]), "8");
-    EXPECT_FLOAT_EQ(buttons[1]->progressBar->Value(), barBefore) << "never bought: untouched";
+    EXPECT_EQ(LitPips(buttons[1]), 0) << "never bought: untouched";
     for (UpgradeButton* b : buttons)
         EXPECT_TRUE(Dimmed(b)) << b->name();
     EXPECT_TRUE(log->Contains("upgraded ****"));
@@ -140,16 +146,16 @@ TEST_F(UpgradeTest, ExactPriceBuysAndTooFewCoinsChangeNothing) {
     EXPECT_EQ(log->Count("upgraded ****"), 1);
 }
 
-TEST_F(UpgradeTest, StoredLevelsSetPricesAndBarsOnTheFirstFrame) {
+TEST_F(UpgradeTest, StoredLevelsSetPricesAndPipsOnTheFirstFrame) {
     settings().SetInt("Speed", 60);
     settings().SetInt("Kick", 3);
     Open(20);
     EXPECT_EQ(buttons[0]->Level(), 60);
-    EXPECT_FLOAT_EQ(buttons[0]->progressBar->Value(), PlayManager::ProgressCurve.Evaluate(1.0f));
+    EXPECT_EQ(LitPips(buttons[0]), 5) << "every pip lit";
     EXPECT_EQ(buttons[2]->price, 15);
     EXPECT_EQ(buttons[0]->price, UpgradeManager::Price(60, 10));
     EXPECT_TRUE(Dimmed(buttons[0]));
-    EXPECT_FALSE(Dimmed(buttons[2]));
+    EXPECT_TRUE(Dimmed(buttons[2])) << "a kick past its one pip does nothing: not for sale";
 }
 
 TEST_F(UpgradeTest, DimmingKeepsColourAndSparesTheButtonsOwnImage) {

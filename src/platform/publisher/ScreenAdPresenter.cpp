@@ -6,6 +6,7 @@
 
 #include "platform/core/Input.h"
 #include "platform/render/Screen.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/UiGeometry.h"
 
@@ -103,6 +104,15 @@ int Px(float size) {
 }
 }  // namespace
 
+bool ScreenAdPresenter::CoveredAbove(const Vec2& p) {
+    for (UiDrawSource* source : UiDrawSource::InDrawOrder()) {
+        if (source->uiSortingOrder() <= kSortingOrder) continue;
+        auto* canvas = dynamic_cast<Canvas*>(source);
+        if (canvas && canvas->isActiveAndEnabled() && canvas->TopRaycastTarget(p)) return true;
+    }
+    return false;
+}
+
 ScreenAdPresenter::ScreenAdPresenter(float bannerHeight) : bannerHeight_(bannerHeight) {
     list_.sortingOrder = kSortingOrder;
 }
@@ -186,6 +196,7 @@ std::vector<AdPanel> ScreenAdPresenter::TakeCloseRequests(double now) {
     if (!input.pointerDown()) return {};
     float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
     Vec2 p = input.pointerPosition();
+    if (CoveredAbove(p)) return {};
     for (AdPanel panel : kTopDown) {
         if (!IsOpen(panel)) continue;
         if (panel == AdPanel::ConsentBanner) {
@@ -204,6 +215,7 @@ std::vector<AdPanel> ScreenAdPresenter::TakeCloseRequests(double now) {
 }
 
 bool ScreenAdPresenter::BlocksPointer(const Vec2& p) const {
+    if (CoveredAbove(p)) return false;
     float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
     for (AdPanel panel : kTopDown) {
         if (IsOpen(panel) && PanelBox(panel, w, h).Contains(p)) return true;

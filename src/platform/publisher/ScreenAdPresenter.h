@@ -18,8 +18,10 @@ namespace pg {
 // the font the panels still draw and close, only unlabelled.
 class ScreenAdPresenter : public AdPresenter, public UiDrawSource {
 public:
-    // Above every game canvas.
+    // Above every game canvas but one that must hide them (the rotate prompt).
     static constexpr int kSortingOrder = 30000;
+    // Whether a canvas drawn above the panels takes a press there: it is not the panels'.
+    static bool CoveredAbove(const Vec2& screen);
 
     struct Box {
         Vec2 min{0.0f};
