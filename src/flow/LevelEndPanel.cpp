@@ -68,7 +68,7 @@ void LevelEndPanel::ShowWin(int level, int starCount, int coinsEarned) {
     Open(true);
     if (Text* t = titleText.get()) t->text = StringTable::Tr("Level {} complete!", level);
     if (Text* t = coinsText.get()) t->text = "+" + std::to_string(coinsEarned);
-    if (RewardingTextManager* p = praise.get()) p->ShowReward(PraiseFor(starCount));
+    if (RewardingTextManager* p = praise.get()) p->ShowTierReward(PraiseFor(starCount));
     starsShown = 0;
     StartRoutine(PopStars(std::clamp(starCount, 0, static_cast<int>(stars.size()))));
 }

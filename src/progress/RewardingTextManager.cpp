@@ -1,5 +1,7 @@
 #include "progress/RewardingTextManager.h"
 
+#include <algorithm>
+
 #include "platform/anim/Animator.h"
 #include "platform/core/Reflector.h"
 #include "platform/ui/Text.h"
@@ -42,6 +44,31 @@ void RewardingTextManager::ShowReward(RewardLevel level) {
     if (list) {
         shown = (*list)[Engine::instance->random().Index(list->size())];
     }
+    if (Text* t = text.get()) t->text = shown;
+    if (Animator* a = animator.get()) a->Play("Show");
+}
+
+std::vector<std::string> RewardingTextManager::TierWords(RewardLevel level) const {
+    const std::vector<const std::vector<std::string>*> tiers{&lowStrings, &mediumStrings,
+                                                             &highStrings};
+    const size_t own = static_cast<size_t>(level);
+    std::vector<std::string> words;
+    if (own >= tiers.size()) return words;
+    for (const std::string& word : *tiers[own]) {
+        bool higher = false;
+        for (size_t t = own + 1; t < tiers.size(); ++t)
+            higher =
+                higher || std::find(tiers[t]->begin(), tiers[t]->end(), word) != tiers[t]->end();
+        if (!higher) words.push_back(word);
+    }
+    return words;
+}
+
+void RewardingTextManager::ShowTierReward(RewardLevel level) {
+    if (animating) return;
+    animating = true;
+    const std::vector<std::string> words = TierWords(level);
+    std::string shown = words.empty() ? "" : words[Engine::instance->random().Index(words.size())];
     if (Text* t = text.get()) t->text = shown;
     if (Animator* a = animator.get()) a->Play("Show");
 }

@@ -24,20 +24,25 @@ public:
     void OnDestroy() override;
 
     void ShowReward(RewardLevel level);
+    // The win card's praise: a word of the tier's list that stands in no higher list, so
+    // that a word never claims more than the stars do ("perfect!" only at the top).
+    void ShowTierReward(RewardLevel level);
+    std::vector<std::string> TierWords(RewardLevel level) const;
     // Event lists pass the level as its number.
     void ShowRewardByNumber(int level) { ShowReward(static_cast<RewardLevel>(level)); }
     void FinishedAnimating();
 
     Ref<Animator> animator;
     Ref<Text> text;
-    // Each word in one tier only, rising with the stars (LevelEndPanel::PraiseFor); a word
-    // that mocks ("bruh!") or that claims more than the stars ("perfect!" short of three) is
-    // none of them.
-    const std::vector<std::string> lowStrings{"nice!", "cool!", "good!", "not bad!", "okay!"};
-    const std::vector<std::string> mediumStrings{"great!",  "sweet!",    "awesome!",
-                                                 "superb!", "splendid!", "terrific!"};
-    const std::vector<std::string> highStrings{"perfect!",    "amazing!",     "incredible!",
-                                               "phenomenal!", "magnificent!", "flawless!"};
+    const std::vector<std::string> lowStrings{"cool!",    "nice!",    "sweet!",   "wow!", "great!",
+                                              "awesome!", "perfect!", "amazing!", "lit!", "fire!"};
+    const std::vector<std::string> mediumStrings{
+        "superb!",     "fantastic!", "sensational!", "splendid!", "wonderful!",
+        "terrific!",   "brilliant!", "marvelous!",   "fabulous!", "amazing!",
+        "incredible!", "perfect!",   "oh yeah!"};
+    const std::vector<std::string> highStrings{
+        "unbelievable!", "exceptional!", "remarkable!",  "extraordinary!", "perfect!",
+        "phenomenal!",   "ridiculous!",  "magnificent!", "jeez louise!",   "bruh!"};
     bool animating = false;
 };
 

@@ -79,8 +79,9 @@ TEST_F(LevelEndTest, AWinShowsItsLevelStarsOneByOneCoinsAndPraiseAndStoresTheCoi
     EXPECT_EQ(TextOf(panel->coinsText), "+3");
     EXPECT_EQ(settings().GetInt("Coins"), 13);
     EXPECT_EQ(ScoreManager::Coins(), 13);
-    // Two stars: a word of the middle tier, whatever the accuracy.
-    const auto& medium = panel->praise->mediumStrings;
+    // Two stars: a word of the middle tier, whatever the accuracy, and never "perfect!".
+    const auto medium = panel->praise->TierWords(RewardingTextManager::RewardLevel::medium);
+    EXPECT_EQ(std::find(medium.begin(), medium.end(), "perfect!"), medium.end());
     EXPECT_NE(std::find(medium.begin(), medium.end(), TextOf(panel->praise->text)), medium.end());
 
     // The stars pop in one at a time, each with its chime again; the third is not earned.

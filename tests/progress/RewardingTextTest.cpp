@@ -59,6 +59,31 @@ TEST_F(RewardingTextTest, EachLevelDrawsOnlyFromItsOwnList) {
     EXPECT_EQ(label->text, "") << "no such level: an empty praise";
 }
 
+// The win card's tiers: each word in one tier only, the tiers together the lists' 30 words.
+TEST_F(RewardingTextTest, TierWordsStandInNoHigherTier) {
+    const auto low = praise->TierWords(Level::low);
+    const auto medium = praise->TierWords(Level::medium);
+    const auto high = praise->TierWords(Level::high);
+    EXPECT_EQ(high, praise->highStrings);
+    EXPECT_FALSE(In(medium, "perfect!"));
+    EXPECT_TRUE(In(medium, "amazing!"));
+    EXPECT_FALSE(In(low, "perfect!"));
+    EXPECT_FALSE(In(low, "amazing!"));
+    std::set<std::string> all;
+    for (const auto* tier : {&low, &medium, &high})
+        all.insert(tier->begin(), tier->end());
+    EXPECT_EQ(all.size(), low.size() + medium.size() + high.size()) << "no word in two tiers";
+    EXPECT_EQ(all.size(), 30u);
+    std::set<std::string> seen;
+    for (int i = 0; i < 200; ++i) {
+        praise->ShowTierReward(Level::medium);
+        ASSERT_TRUE(In(medium, label->text)) << label->text;
+        seen.insert(label->text);
+        praise->FinishedAnimating();
+    }
+    EXPECT_EQ(seen.size(), medium.size());
+}
+
 TEST_F(RewardingTextTest, OneRequestAtATimeUntilTheShowAnimationEnds) {
     praise->ShowReward(Level::low);
     const std::string first = label->text;
