@@ -54,5 +54,9 @@ function(posegame_web_link target)
     "--pre-js=${web}/pre.js"
     "--shell-file=${web}/shell.html" -sMINIFY_HTML=0)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${web}/pre.js" "${web}/shell.html"
-    ${assets})
+    "${web}/sw.js" "${web}/package.mjs" ${assets})
+  # The manifest, icons and offline copy of this very build (web/package.mjs).
+  find_program(POSEGAME_NODE node REQUIRED)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND "${POSEGAME_NODE}" "${web}/package.mjs" "${CMAKE_BINARY_DIR}" VERBATIM)
 endfunction()

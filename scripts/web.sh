@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The game in a browser (WebAssembly on WebGL2).
-#   web.sh [serve]   sets up what is missing, builds, then serves build-web/ on port 8080
-#                    (POSEGAME_WEB_PORT) and prints the addresses to open
+#   web.sh [serve] [--lan]  sets up what is missing, builds, then serves build-web/ on port 8080
+#                    (POSEGAME_WEB_PORT) to this machine only, or with --lan to every device on
+#                    the network (for a phone), and prints the addresses to open
 #   web.sh build     sets up and builds only
 #   web.sh libs      sets up and builds the libraries only
-#   web.sh test      builds, then drives the page in headless Chromium (scripts/web_test.mjs)
+#   web.sh test      builds, then tests the server (scripts/web_server_test.mjs) and drives the
+#                    page in headless Chromium (scripts/web_test.mjs)
 #   web.sh node ARGS builds, then runs the game under Node (e.g. --headless --autoplay)
 # The libraries are built once into a cache outside the checkout (scripts/web_libs.sh).
 set -euo pipefail
@@ -37,8 +39,10 @@ cmake --build "$build" -j "${POSEGAME_WEB_JOBS:-$(nproc)}"
 
 case "$mode" in
   build) ;;
-  serve) exec node "$root/scripts/web_server.mjs" "$build" "${POSEGAME_WEB_PORT:-8080}" ;;
-  test) exec node "$root/scripts/web_test.mjs" "$build" "$@" ;;
+  serve) exec node "$root/scripts/web_server.mjs" "$build" "${POSEGAME_WEB_PORT:-8080}" "$@" ;;
+  test)
+    node "$root/scripts/web_server_test.mjs"
+    exec node "$root/scripts/web_test.mjs" "$build" "$@" ;;
   node) cd "$build" && exec node --no-experimental-fetch posegame.js "$@" ;;
   *) echo "usage: web.sh [serve|build|test|node ARGS]" >&2; exit 2 ;;
 esac

@@ -4,7 +4,10 @@
 // start screen appears, a tap on Play starts level 1, a drag of the hand handle to its goal
 // earns three stars, Finish wins, and after a reload Play starts the level reached. A screenshot of
 // every step goes to DIR (BUILD_DIR/browser-test by default); any WebGL error fails it, since
-// the release build does not check GL itself. Prints the figures measured.
+// the release build does not check GL itself. Without the autoplay flag, the first touch alone
+// must start the audio and a sound must play. Then offline: the server stops, and the service
+// worker's copy starts the game at ?level=3; without IndexedDB a line says so; and a browser
+// without WebGL 2 shows a message. Prints the figures measured.
 import { spawn } from 'node:child_process';
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -21,7 +24,7 @@ const stepSeconds = Number(process.env.POSEGAME_WEB_STEP_SECONDS || 90);
 
 // The DevTools protocol over a pipe: NUL-separated JSON, no socket, no port.
 class Browser {
-  constructor(profile) {
+  constructor(profile, flags = []) {
     this.next = 1;
     this.waiting = new Map();
     this.listeners = [];
@@ -30,8 +33,7 @@ class Browser {
       '--headless=new', '--use-gl=swiftshader', '--enable-unsafe-swiftshader',
       '--no-sandbox', '--remote-debugging-pipe', `--user-data-dir=${profile}`,
       '--no-first-run', '--no-default-browser-check', '--mute-audio',
-      '--autoplay-policy=no-user-gesture-required', `--window-size=${width},${height}`,
-      'about:blank',
+      `--window-size=${width},${height}`, ...flags, 'about:blank',
     ], { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
     this.stderr = '';
     this.proc.stderr.on('data', (d) => { this.stderr += d; });
@@ -171,6 +173,26 @@ async function open(browser, url) {
   await page.send('Emulation.setDeviceMetricsOverride',
                   { width, height, deviceScaleFactor: 1, mobile: true });
   await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+  await page.send('Emulation.setUserAgentOverride', { userAgent:
+    'Mozilla/5.0 (Linux; Android 13; Pixel 7) AppleWebKit/537.36 (KHTML, like Gecko) ' +
+    'Chrome/120.0 Mobile Safari/537.36' });
+  // The loudest sample the game's audio has written, read from SDL's processing node.
+  await page.send('Page.addScriptToEvaluateOnNewDocument', { source: `
+    window.posegamePeak = 0;
+    const make = BaseAudioContext.prototype.createScriptProcessor;
+    BaseAudioContext.prototype.createScriptProcessor = function(...args) {
+      const node = make.apply(this, args);
+      const set = Object.getOwnPropertyDescriptor(ScriptProcessorNode.prototype, 'onaudioprocess').set;
+      Object.defineProperty(node, 'onaudioprocess', { set(f) {
+        set.call(node, (e) => {
+          f(e);
+          for (let c = 0; c < e.outputBuffer.numberOfChannels; ++c)
+            for (const v of e.outputBuffer.getChannelData(c))
+              window.posegamePeak = Math.max(window.posegamePeak, Math.abs(v));
+        });
+      } });
+      return node;
+    };` });
   await page.send('Page.navigate', { url });
   return page;
 }
@@ -184,6 +206,25 @@ async function loaded(page, label, from) {
     await page.eval('[Module.posegameFirstFrameAt, performance.now()]');
   console.log(`web test: ${label}: first frame after ${(firstFrame / 1000).toFixed(2)} s, ` +
               `start screen after ${(startScreen / 1000).toFixed(2)} s`);
+}
+
+// A browser without WebGL 2 shows why the game cannot start, instead of a full loading bar.
+async function noWebgl2() {
+  const server = await serve(buildDir, 0, '127.0.0.1');
+  const profile = mkdtempSync(join(tmpdir(), 'posegame-chromium-'));
+  const browser = new Browser(profile, ['--disable-webgl2']);
+  try {
+    const page = await open(browser, `http://127.0.0.1:${server.address().port}/`);
+    const text = await page.waitFor('the no-WebGL 2 message', () =>
+      page.eval(`window.posegameFailure && document.getElementById('note').textContent`), 60);
+    if (!/WebGL 2/.test(text)) throw new Error(`the message reads: ${text}`);
+    await page.shot('10-no-webgl2');
+    console.log(`web test: without WebGL 2 the page reads: ${text.replace(/\n/g, ' / ')}`);
+  } finally {
+    await browser.close();
+    server.close();
+    rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+  }
 }
 
 async function main() {
@@ -203,9 +244,16 @@ async function main() {
     await page.shot('1-start-screen');
 
     // One touch is one tap: the browser's mouse events that follow a touch are not a second.
+    const audioBefore = await page.eval('Module.posegameAudioStates().join()');
     let mark = page.lines.length;
     await page.tap(270, height - 305);
     await page.line(/game started: level 1$/, mark);
+    await page.waitFor('the audio to run after one touch', () =>
+      page.eval(`Module.posegameAudioStates().length > 0 &&
+                 Module.posegameAudioStates().every((s) => s === 'running')`), 10);
+    await page.waitFor('a sound to play', () => page.eval('window.posegamePeak > 0.001'), 10);
+    console.log(`web test: audio ${audioBefore} before the first touch, running after it, ` +
+                `peak ${(await page.eval('window.posegamePeak')).toFixed(3)}`);
     await page.frames(20);
     if (page.count(/game started/, mark) !== 1) throw new Error('one tap started two games');
     await page.frames(12);
@@ -253,6 +301,43 @@ async function main() {
     await page.frames(10);
     await page.shot('7-landscape');
     if (page.glErrors.length) throw new Error(`GL errors:\n${page.glErrors.join('\n')}`);
+    await page.send('Emulation.setDeviceMetricsOverride',
+                    { width, height, deviceScaleFactor: 1, mobile: true });
+
+    // Installed and offline: the worker has the build; with the server gone ?level=3 starts.
+    const manifest = await page.send('Page.getAppManifest');
+    if (manifest.errors?.length) throw new Error(`manifest: ${JSON.stringify(manifest.errors)}`);
+    const installable = await page.send('Page.getInstallabilityErrors').catch(() => null);
+    console.log(`web test: installability errors: ${JSON.stringify(installable?.installabilityErrors)}`);
+    if (installable?.installabilityErrors?.length)
+      throw new Error(`not installable: ${JSON.stringify(installable.installabilityErrors)}`);
+    await page.waitFor('the offline copy', () => page.eval(`navigator.serviceWorker.ready.then(
+      () => caches.keys()).then((k) => k.some((n) => n.startsWith('posegame-')))`));
+    await new Promise((resolve) => server.close(resolve));
+    server.closeAllConnections?.();
+    mark = page.lines.length;
+    await page.send('Page.navigate', { url: `${url}?level=3` });
+    page.errors.length = 0;
+    await loaded(page, 'offline', mark);
+    await page.frames(12);
+    mark = page.lines.length;
+    await page.tap(270, height - 305);
+    await page.line(/game started: level 3$/, mark);
+    await page.frames(12);
+    await page.shot('8-offline-level-3');
+
+    // No IndexedDB: the game plays, and says progress is not kept.
+    await page.send('Page.addScriptToEvaluateOnNewDocument',
+                    { source: 'Object.defineProperty(window, "indexedDB", { value: undefined });' });
+    mark = page.lines.length;
+    await page.send('Page.reload', {});
+    page.errors.length = 0;
+    await loaded(page, 'no storage', mark);
+    if (!await page.eval('Module.posegameNoticeShown'))
+      throw new Error('without IndexedDB no notice was shown');
+    await page.frames(6);
+    await page.shot('9-no-storage');
+    await noWebgl2();
     console.log('web test: passed');
   } catch (e) {
     failed = true;
