@@ -2,6 +2,7 @@
 
 #include "platform/core/Reflector.h"
 #include "platform/ui/Text.h"
+#include "util/StringTable.h"
 
 namespace pg {
 
@@ -16,7 +17,9 @@ void LevelInfoText::Reflect(Reflector<LevelInfoText>& r) {
 
 std::string LevelInfoText::Lines(const LevelInfo& info) {
     if (info.title.empty()) return "";
-    return info.hint.empty() ? info.title : info.title + ": " + info.hint;
+    // Each part through the table: the level data stays English.
+    const std::string title = StringTable::Tr(info.title);
+    return info.hint.empty() ? title : title + StringTable::Tr(": ") + StringTable::Tr(info.hint);
 }
 
 void LevelInfoText::Update() {

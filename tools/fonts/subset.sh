@@ -14,9 +14,7 @@ need=()
 [[ -f "$source_font" ]] || need+=(fonts-noto-cjk)
 "$python" -c "import fontTools.subset" 2>/dev/null || need+=(python3-fonttools)
 if ((${#need[@]})); then
-    echo "installing ${need[*]}" >&2
-    apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}"
+    "$root/scripts/setup.sh" "${need[@]}"
 fi
 
 # The collection holds JP, KR, SC, TC, HK (and mono) faces; find SC by name, not by a
