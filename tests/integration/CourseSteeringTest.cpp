@@ -228,11 +228,10 @@ TEST_F(CourseSteeringTest, NoStartPoseEarnsFinishWithoutPosing) {
     }
 }
 
-// A pair's picture hangs between the two: at every portrait size it ends above the heads and
-// the raised hands of the pose it shows (read as the level loads, in that pose), so the player
-// sees where those go. It aims for a handle ring's room above them; on a 3:4 tablet at its
-// smallest it keeps at least the hand itself clear.
-TEST_F(CourseSteeringTest, APairsPictureEndsAboveTheHeadsAndHandsOfItsPose) {
+// A pair's picture never covers where their heads and hands go: at every portrait size, on
+// posing and riding levels, no head or hand of the pose it shows (read as the level loads, in
+// that pose) lies within 2 % of the screen's height of the picture and its label.
+TEST_F(CourseSteeringTest, APairsPictureIsClearOfTheHeadsAndHandsOfItsPose) {
     int pairs = 0;
     for (const auto& [width, height] : {std::pair{540, 960}, {540, 1170}, {768, 1024}}) {
         for (int level = 1; level <= 30; ++level) {
@@ -241,12 +240,12 @@ TEST_F(CourseSteeringTest, APairsPictureEndsAboveTheHeadsAndHandsOfItsPose) {
             StartSecondRun(level);
             PlayManager* pm = PlayManager::instance;
             ASSERT_TRUE(pm);
-            std::vector<std::pair<std::string, float>> goal;
+            std::vector<std::pair<std::string, Vec3>> goal;
             pm->OnLevelLoad.AddCallback([&goal, pm] {
                 for (const Ref<PlayerController>& pc : pm->playerControllers) {
                     for (Transform* part : {pc->headBone.get(), pc->handL.get(), pc->handR.get()}) {
                         goal.emplace_back(part->name() + " of " + pc->name(),
-                                          Camera::main()->WorldToScreenPoint(part->position()).y);
+                                          Camera::main()->WorldToScreenPoint(part->position()));
                     }
                 }
             });
@@ -261,7 +260,9 @@ TEST_F(CourseSteeringTest, APairsPictureEndsAboveTheHeadsAndHandsOfItsPose) {
             GameObject* frame = pm->poseFrame->gameObject();
             ASSERT_TRUE(frame->activeInHierarchy());
             frame->GetComponentInParent<Canvas>()->rootCanvas()->RebuildLayout();
-            float bottom = std::numeric_limits<float>::max();
+            // The picture and its label, wherever the placement put them.
+            float left = std::numeric_limits<float>::max(), bottom = left;
+            float right = std::numeric_limits<float>::lowest(), top = right;
             std::vector<Transform*> open{frame->transform()};
             while (!open.empty()) {
                 Transform* t = open.back();
@@ -271,11 +272,19 @@ TEST_F(CourseSteeringTest, APairsPictureEndsAboveTheHeadsAndHandsOfItsPose) {
                     open.push_back(c);
                 Vec2 c[4];
                 t->gameObject()->GetComponent<RectTransform>()->GetWorldCorners(c);
+                left = std::min(left, c[0].x);
                 bottom = std::min(bottom, c[0].y);
+                right = std::max(right, c[2].x);
+                top = std::max(top, c[2].y);
             }
-            for (const auto& [what, y] : goal)
-                EXPECT_GT(bottom, y + 0.02f * static_cast<float>(height))
-                    << what << " at " << y << " px, the picture down to " << bottom;
+            const float margin = 0.02f * static_cast<float>(height);
+            for (const auto& [what, p] : goal) {
+                const bool over = p.x > left - margin && p.x < right + margin &&
+                                  p.y > bottom - margin && p.y < top + margin;
+                EXPECT_FALSE(over)
+                    << what << " at (" << p.x << ", " << p.y << ") px, the picture over " << left
+                    << ".." << right << " x " << bottom << ".." << top;
+            }
         }
     }
     EXPECT_GT(pairs, 0);

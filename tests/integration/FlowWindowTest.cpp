@@ -177,7 +177,7 @@ TEST_F(EndCardWindowTest, TheWinCardAtTheFinishLineHasNothingOverIt) {
     RunFrames(60);
     Shot("card-win-13.png");
     ExpectNothingOver();
-    ExpectOnTop(Active("Card"), PlayManager::instance->endPanel->gameObject());
+    ExpectOnTop(Active("Win Card"), PlayManager::instance->endPanel->gameObject());
 }
 
 TEST_F(FlowWindowTest, StartScreenSettingsAndTheInGameInterfaceReachTheScreen) {
