@@ -49,31 +49,34 @@ def pose(root=(0.0, 0.0), start=0.0, head=None, handL=None, handR=None, footL=No
 # The twelve levels, easiest first. Balance poses put the standing foot under the body's
 # centre of mass; the physics check in tests/levels holds them to that.
 LEVELS = [
-    ("Wave", "raise one hand", [pose(handL=(0.26, 2.12))]),
-    ("Hands Up", "both hands up", [pose(handL=(0.42, 2.05), handR=(-0.42, 2.05))]),
-    ("Airplane", "arms out, head tilted", [pose(handL=(0.74, 1.62), handR=(-0.74, 1.62), head=(0.1, 1.86))]),
+    # Two hands to place from the first level: one drag alone never passes the second star.
+    ("Wave", "raise one hand", [pose(handL=(0.55, 1.85), handR=(-0.6, 1.42))]),
+    ("Hands Up", "both hands up", [pose(handL=(0.38, 1.86), handR=(-0.38, 1.86))]),
+    ("Airplane", "arms out, head tilted", [pose(handL=(0.74, 1.66), handR=(-0.74, 1.66), head=(0.14, 1.85))]),
     ("Star Jump", "arms and legs out wide", [pose(root=(0, -0.06), handL=(0.58, 1.96), handR=(-0.58, 1.96),
                                                   footL=(0.34, 0), footR=(-0.34, 0))]),
+    # The first pair starts close and meets at shoulder height, so moving the hips is most
+    # of what is new.
     ("High Five", "two characters meet hand to hand",
-     [pose(root=(0.55, 0), start=0.85, handR=(-0.47, 1.95), head=(-0.06, 1.88)),
-      pose(root=(-0.55, 0), start=-0.85, handL=(0.47, 1.95), head=(0.06, 1.88))]),
+     [pose(root=(0.55, 0), start=0.72, handR=(-0.47, 1.62)),
+      pose(root=(-0.55, 0), start=-0.72, handL=(0.47, 1.62))]),
     ("Side Lunge", "hips down, one leg bent, one straight",
-     [pose(root=(0, -0.22), footL=(0.36, 0), footR=(-0.62, 0), handL=(0.7, 1.55), handR=(-0.7, 1.55), head=(0.1, 1.85))]),
+     [pose(root=(0, -0.24), footL=(0.36, 0), footR=(-0.66, 0), handL=(0.72, 1.7), handR=(-0.72, 1.7), head=(0.12, 1.85))]),
     ("Flamingo", "stand on one leg",
-     [pose(root=(0, -0.02), footR=(0.04, 0), footL=(0.16, 0.42), handL=(0.72, 1.62), handR=(-0.72, 1.62))]),
+     [pose(root=(0, -0.02), footR=(0.04, 0), footL=(0.16, 0.42), handL=(0.3, 2.08), handR=(-0.3, 2.08))]),
     ("Arch", "two characters form an arch",
-     [pose(root=(0.5, -0.04), start=0.85, handR=(-0.44, 2.0), handL=(0.1, 2.1), head=(-0.1, 1.86), footL=(0.3, 0), footR=(-0.18, 0)),
-      pose(root=(-0.5, -0.04), start=-0.85, handL=(0.44, 2.0), handR=(-0.1, 2.1), head=(0.1, 1.86), footR=(-0.3, 0), footL=(0.18, 0))]),
+     [pose(root=(0.5, -0.04), start=0.62, handR=(-0.44, 2.0), head=(-0.1, 1.86)),
+      pose(root=(-0.5, -0.04), start=-0.62, handL=(0.44, 2.0), head=(0.1, 1.86))]),
     ("Kneel", "one knee on the ground, hands together",
-     [pose(root=(0, -0.58), footL=(0.32, 0), kneelR=(-0.12, 0.42), handL=(0.07, 1.3), handR=(-0.07, 1.3))]),
+     [pose(root=(0, -0.58), footL=(0.32, 0), kneelR=(-0.12, 0.42), handL=(0.07, 1.98), handR=(-0.07, 1.98))]),
     ("Lunge and Reach", "one lunges, the other reaches up to it",
-     [pose(root=(0.5, -0.2), start=0.85, footL=(0.5, 0), footR=(-0.3, 0), handR=(-0.42, 1.9), handL=(0.62, 1.4), head=(-0.08, 1.86)),
-      pose(root=(-0.6, 0), start=-0.85, handL=(0.44, 2.02), handR=(-0.5, 1.3), head=(0.1, 1.86))]),
+     [pose(root=(0.5, -0.2), start=0.6, footL=(0.5, 0), footR=(-0.3, 0), handR=(-0.42, 1.9), head=(-0.08, 1.86)),
+      pose(root=(-0.6, 0), start=-0.6, handL=(0.44, 2.02), head=(0.1, 1.86))]),
     ("Arabesque", "one leg out to the side, leaning against it",
-     [pose(root=(0, -0.03), footR=(0.1, 0), footL=(0.55, 0.3), handR=(-0.74, 1.52), handL=(0.3, 2.1), head=(-0.2, 1.83))]),
+     [pose(root=(0, -0.03), footR=(0.06, 0), footL=(0.58, 0.36), handR=(-0.62, 1.88), handL=(0.3, 2.1), head=(-0.2, 1.83))]),
     ("Twin Flamingos", "two one-leg balances, inner hands joined",
-     [pose(root=(0.55, -0.02), start=0.85, footR=(0.04, 0), footL=(0.16, 0.42), handR=(-0.45, 2.0), handL=(0.55, 1.72)),
-      pose(root=(-0.55, -0.02), start=-0.85, footL=(-0.04, 0), footR=(-0.16, 0.42), handL=(0.45, 2.0), handR=(-0.55, 1.72))]),
+     [pose(root=(0.55, -0.02), start=0.72, footR=(0.04, 0), footL=(0.16, 0.42), handR=(-0.45, 2.0), handL=(0.55, 1.72)),
+      pose(root=(-0.55, -0.02), start=-0.72, footL=(-0.04, 0), footR=(-0.16, 0.42), handL=(0.45, 2.0), handR=(-0.55, 1.72))]),
 ]
 
 
