@@ -49,8 +49,7 @@ def pose(root=(0.0, 0.0), start=0.0, head=None, handL=None, handR=None, footL=No
 # The twelve levels, easiest first. Balance poses put the standing foot under the body's
 # centre of mass; the physics check in tests/levels holds them to that.
 LEVELS = [
-    # Two hands to place from the first level: one drag alone never passes the second star.
-    ("Wave", "raise one hand", [pose(handL=(0.55, 1.85), handR=(-0.6, 1.42))]),
+    ("Wave", "raise one hand", [pose(handL=(0.26, 2.12))]),
     ("Hands Up", "both hands up", [pose(handL=(0.38, 1.86), handR=(-0.38, 1.86))]),
     ("Airplane", "arms out, head tilted", [pose(handL=(0.74, 1.66), handR=(-0.74, 1.66), head=(0.14, 1.85))]),
     ("Star Jump", "arms and legs out wide", [pose(root=(0, -0.06), handL=(0.58, 1.96), handR=(-0.58, 1.96),
@@ -73,7 +72,7 @@ LEVELS = [
      [pose(root=(0.5, -0.2), start=0.6, footL=(0.5, 0), footR=(-0.3, 0), handR=(-0.42, 1.9), head=(-0.08, 1.86)),
       pose(root=(-0.6, 0), start=-0.6, handL=(0.44, 2.02), head=(0.1, 1.86))]),
     ("Arabesque", "one leg out to the side, leaning against it",
-     [pose(root=(0, -0.03), footR=(0.06, 0), footL=(0.58, 0.36), handR=(-0.62, 1.88), handL=(0.3, 2.1), head=(-0.2, 1.83))]),
+     [pose(root=(0, -0.03), footR=(0.1, 0), footL=(0.55, 0.3), handR=(-0.74, 1.52), handL=(0.3, 2.1), head=(-0.2, 1.83))]),
     ("Twin Flamingos", "two one-leg balances, inner hands joined",
      [pose(root=(0.55, -0.02), start=0.72, footR=(0.04, 0), footL=(0.16, 0.42), handR=(-0.45, 2.0), handL=(0.55, 1.72)),
       pose(root=(-0.55, -0.02), start=-0.72, footL=(-0.04, 0), footR=(-0.16, 0.42), handL=(0.45, 2.0), handR=(-0.55, 1.72))]),
