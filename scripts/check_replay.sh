@@ -67,14 +67,11 @@ case "$mode" in
   web)
     web_build="${3:?the browser build folder}"
     web() { (cd "$web_build" && node --no-experimental-fetch posegame.js "$@"); }
-    # The script is read by the browser build's own file system: hand it over inside the build.
-    cp "$scratch/input.txt" "$web_build/replay-input.txt"
     second="$(for level in "${levels[@]}"; do
       echo "level $level"
-      web --headless --level "$level" --cohort HighFrequency --input replay-input.txt \
+      web --headless --level "$level" --cohort HighFrequency --input "$scratch/input.txt" \
         --frames 600 --hash-frames 60,300,600 2>/dev/null | grep "^frame " || true
     done)"
-    rm -f "$web_build/replay-input.txt"
     if [ "$first" != "$second" ]; then
       echo "check_replay: the browser build's world differs from the native one:"
       diff <(echo "$first") <(echo "$second") || true

@@ -119,3 +119,24 @@ Module['posegameFrame'] = function() {
     if (Module['onFirstFrame']) Module['onFirstFrame']();
   }
 };
+
+// Under Node (the browser build's headless runs) the module's files are its own: an input
+// script named by --input is copied in from the host, at the same path, before main reads it.
+if (typeof process !== 'undefined' && process.versions && process.versions.node &&
+    typeof window === 'undefined') {
+  Module['preRun'] = (Module['preRun'] || []).concat([function() {
+    var args = process.argv.slice(2);
+    var at = args.indexOf('--input');
+    if (at < 0 || at + 1 >= args.length) return;
+    var path = args[at + 1];
+    var text;
+    try {
+      text = require('fs').readFileSync(path);
+    } catch (e) {
+      return;  // the game says the file is not readable
+    }
+    var inside = path.charAt(0) === '/' ? path : FS.cwd().replace(/\/$/, '') + '/' + path;
+    FS.mkdirTree(inside.substring(0, inside.lastIndexOf('/')) || '/');
+    FS.writeFile(inside, text);
+  }]);
+}

@@ -1,6 +1,9 @@
 #include "platform/app/App.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <chrono>
 #include <cmath>
@@ -79,15 +82,29 @@ void App::KeepDataInMemoryWith(const std::string& option) {
 
 namespace {
 
-// The system's languages, most wanted first; in the browser build SDL reads the page's
-// navigator.languages.
+// The system's languages, most wanted first; in the browser build the page's
+// navigator.languages. SDL reads those too, but without a guard, and Node (the headless
+// runs of the browser build) has no navigator.
 std::vector<std::string> SystemLanguages() {
     std::vector<std::string> out;
+#ifdef __EMSCRIPTEN__
+    std::string joined = emscripten_run_script_string(
+        "(typeof navigator !== 'undefined' && navigator.languages) ? "
+        "navigator.languages.join(',') : ''");
+    size_t start = 0;
+    while (start < joined.size()) {
+        size_t end = joined.find(',', start);
+        if (end == std::string::npos) end = joined.size();
+        if (end > start) out.push_back(joined.substr(start, end - start));
+        start = end + 1;
+    }
+#else
     SDL_Locale* list = SDL_GetPreferredLocales();
     if (!list) return out;
     for (const SDL_Locale* l = list; l->language; ++l)
         out.push_back(l->country ? std::string(l->language) + "-" + l->country : l->language);
     SDL_free(list);
+#endif
     return out;
 }
 
