@@ -72,7 +72,7 @@ band=$(( (height * 14 + 50) / 100 ))
 # its verdict, when the card has come in (the run goes on without input); the tumble is a third
 # of a second into the slowed fall, before the card.
 shot 01-win --autoplay --levels 1 --frames 430 --caption "Match the pose, win three stars"
-shot 02-tumble --autoplay --sloppy --levels 7 --frames 330 --caption "Lose balance? Enjoy the tumble"
+shot 02-tumble --autoplay --sloppy --levels 7 --frames 375 --caption "Lose balance? Enjoy the tumble"
 shot 03-high-five --autoplay --levels 5 --frames 520 --caption "Pose in pairs for a high five"
 shot 04-ride --autoplay --levels 18 --frames 408 --caption "Ride, splash, grab the coins"
 rm -f "$out/05-courses.png"
