@@ -8,6 +8,7 @@
 #include "progress/ScoreManager.h"
 #include "testapp/TestAppLevel.h"
 #include "testapp/TestAppManager.h"
+#include "util/StringTable.h"
 
 namespace pg {
 
@@ -18,7 +19,7 @@ void TestAppLevelDropdown::Reflect(Reflector<TestAppLevelDropdown>& r) {
 }
 
 std::string TestAppLevelDropdown::LevelLabel(int level) {
-    return "关卡 " + std::to_string(level);
+    return StringTable::Tr("Level {}", level);
 }
 
 void TestAppLevelDropdown::Awake() {

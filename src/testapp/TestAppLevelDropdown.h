@@ -20,7 +20,7 @@ public:
     void SelectLevel();
     void OnSceneLoaded();
 
-    // "关卡 n", the overlay's name for level n.
+    // "Level n" in the shown language, the overlay's name for level n.
     static std::string LevelLabel(int level);
 
     Ref<TestAppManager> testManager;

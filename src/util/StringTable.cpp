@@ -6,6 +6,7 @@
 #include "platform/core/Locale.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneLoader.h"
+#include "platform/publisher/PanelText.h"
 #include "platform/ui/Text.h"
 
 namespace pg {
@@ -102,6 +103,7 @@ void StringTable::Choose(const std::string& assetsRoot) {
             Log::Error(e + " (the texts show in English)");
     }
     Text::SetTranslator([](std::string_view english) { return Current().Text(english); });
+    PanelText::SetTranslator([](std::string_view english) { return Current().Text(english); });
 }
 
 const StringTable& StringTable::Current() {

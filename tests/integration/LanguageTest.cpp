@@ -8,8 +8,13 @@
 #include "FlowFixture.h"
 #include "flow/LevelEndPanel.h"
 #include "platform/core/Locale.h"
+#include "platform/publisher/ScreenAdPresenter.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Utf8.h"
 #include "progress/RewardingTextManager.h"
+#include "testapp/TestAppLevelDropdown.h"
 #include "util/StringTable.h"
 
 namespace pg::test {
@@ -100,6 +105,8 @@ TEST_P(LanguageTest, LevelLabelAndPraiseWords) {
         for (Text* t : r->GetComponentsInChildren<Text>(true))
             labelled = labelled || t->shownText() == (zh ? "关卡 13" : "Level 13");
     EXPECT_TRUE(labelled) << "no level label reads the level in " << GetParam();
+    // The tuning overlay names levels its own way, but in the same language.
+    EXPECT_EQ(TestAppLevelDropdown::LevelLabel(13), zh ? "关卡 13" : "Level 13");
 
     RewardingTextManager* praise = nullptr;
     for (GameObject* r : engine->scenes().GetActiveScene()->GetRootGameObjects())
@@ -109,6 +116,56 @@ TEST_P(LanguageTest, LevelLabelAndPraiseWords) {
     for (const auto* list : {&praise->lowStrings, &praise->mediumStrings, &praise->highStrings})
         for (const std::string& word : *list)
             EXPECT_EQ(StringTable::Current().Has(word), zh) << word;
+}
+
+// The publisher's panels draw their own labels, outside any Text: each one in the language of
+// the rest, with a glyph for every character in the panels' font, and (wrapped or fitted)
+// inside its panel.
+TEST_P(LanguageTest, ThePublishersPanelsShowOneLanguage) {
+    const bool zh = std::string(GetParam()) == "zh";
+    ScreenAdPresenter presenter(100.0f);
+    const struct {
+        std::vector<AdPanel> panels;
+        const char* english;  // one label these panels draw, by its English text
+    } cases[] = {
+        {{AdPanel::ConsentBanner}, "Accept"},
+        {{AdPanel::Banner, AdPanel::CrossPromo}, "More games"},
+        {{AdPanel::ConsentSettings}, "Privacy settings"},
+        {{AdPanel::Rewarded}, "Sample rewarded advert"},
+        {{AdPanel::Interstitial}, "Close it to return to the game"},
+    };
+    for (const auto& c : cases) {
+        for (AdPanel p : c.panels)
+            presenter.Open(p);
+        presenter.SetCountdown(4.5f);
+        std::vector<const UiDrawList*> lists;
+        presenter.CollectUi(lists);
+        ASSERT_NE(presenter.font(), nullptr);
+        const std::string want(zh ? StringTable::Current().Text(c.english) : c.english);
+        EXPECT_NE(std::find(presenter.labels().begin(), presenter.labels().end(), want),
+                  presenter.labels().end())
+            << c.english;
+        for (const std::string& label : presenter.labels()) {
+            EXPECT_EQ(zh ? HasLatin(label) : HasCjk(label), false)
+                << "\"" << label << "\" has no " << (zh ? "Chinese entry" : "English text");
+            for (uint32_t cp : DecodeUtf8(label))
+                EXPECT_TRUE(presenter.font()->HasGlyph(cp)) << label << ": U+" << std::hex << cp;
+        }
+        const auto w = static_cast<float>(Screen::width()),
+                   h = static_cast<float>(Screen::height());
+        for (const UiDrawCommand& cmd : lists[0]->commands) {
+            if (!cmd.alphaOnlyTexture) continue;
+            for (uint32_t i = cmd.firstIndex; i < cmd.firstIndex + cmd.indexCount; ++i) {
+                const Vec2 at = lists[0]->vertices[lists[0]->indices[i]].position;
+                EXPECT_TRUE(std::any_of(
+                    c.panels.begin(), c.panels.end(),
+                    [&](AdPanel p) { return presenter.PanelBox(p, w, h).Contains(at); }))
+                    << c.english << ": a glyph at " << at.x << "," << at.y << " outside the panel";
+            }
+        }
+        for (AdPanel p : c.panels)
+            presenter.Close(p);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, LanguageTest, ::testing::Values("en", "zh"));

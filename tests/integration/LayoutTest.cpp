@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ads/AdManager.h"
+#include "ads/FingerGap.h"
 #include "ads/SkipButton.h"
 #include "flow/GameController.h"
 #include "flow/PlayManager.h"
@@ -155,6 +156,23 @@ TEST_P(LayoutTest, TheStartMenuSitsAboveTheConsentBannerAndComesBackOnceAnswered
     if (h() > w()) {
         EXPECT_LT(down[2].second.min.y, lifted[2].second.min.y);
     }
+}
+
+TEST_P(LayoutTest, FinishKeepsAFingersGapAboveTheSkipOffer) {
+    GameController::instance->Play();
+    RunFrames(2);
+    PlayManager* pm = PlayManager::instance;
+    ASSERT_TRUE(pm && pm->finishButton && pm->skipButton);
+    auto* finish = pm->finishButton->GetComponent<RectTransform>();
+    auto* skip = pm->skipButton->GetComponent<RectTransform>();
+    pm->finishButton->SetActive(true);
+    pm->skipButton->gameObject()->SetActive(true);
+    RunFrames(2);
+    const Box f = Drawn(finish->gameObject()), s = Drawn(skip->gameObject());
+    const float dx = std::max({0.0f, f.min.x - s.max.x, s.min.x - f.max.x});
+    const float dy = std::max({0.0f, f.min.y - s.max.y, s.min.y - f.max.y});
+    EXPECT_GE(std::hypot(dx, dy) + 0.5f, FingerGap::GapPixels(w(), h()));
+    EXPECT_GE(FingerGap::GapPixels(w(), h()), 0.12f * 540.0f - 0.5f);
 }
 
 TEST_P(LayoutTest, ARotatePromptTakesEveryPointOverTheTileAndTheBanners) {

@@ -187,10 +187,10 @@ TEST_F(TestAppFlowTest, TheDropdownAndLabelShowTheLevelAndAChoiceRestartsThere) 
     ASSERT_TRUE(dd);
     Dropdown* d = dd->dropdown.get();
     ASSERT_EQ(d->options.size(), kBuiltLevels);
-    EXPECT_EQ(d->options[4].text, "关卡 5");
+    EXPECT_EQ(d->options[4].text, "Level 5");
     EXPECT_EQ(d->value(), 2);
-    EXPECT_EQ(d->captionText->text, "关卡 3");
-    EXPECT_EQ(FindObjectOfType<TestAppLevelSelectionButton>(true)->text->text, "关卡 3");
+    EXPECT_EQ(d->captionText->text, "Level 3");
+    EXPECT_EQ(FindObjectOfType<TestAppLevelSelectionButton>(true)->text->text, "Level 3");
 
     // The current level again: nothing.
     d->SetValueWithoutNotify(2);
@@ -212,7 +212,7 @@ TEST_F(TestAppFlowTest, TheDropdownAndLabelShowTheLevelAndAChoiceRestartsThere) 
     EXPECT_EQ(ScoreManager::level, 5);
     EXPECT_TRUE(Logged(log, "***ShowInterstitialAd")) << "the reload asks for an advert";
     EXPECT_EQ(d->value(), 4) << "the new scene selects the new level";
-    EXPECT_EQ(FindObjectOfType<TestAppLevelSelectionButton>(true)->text->text, "关卡 5");
+    EXPECT_EQ(FindObjectOfType<TestAppLevelSelectionButton>(true)->text->text, "Level 5");
 }
 
 TEST_F(TestAppFlowTest, TheGridListsEveryLevelOnceAndAButtonRestartsAtItsLevel) {

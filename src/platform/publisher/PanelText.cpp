@@ -2,11 +2,25 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "platform/ui/Font.h"
 #include "platform/ui/Utf8.h"
 
 namespace pg {
+
+PanelText::Translator PanelText::translator_ = nullptr;
+
+std::string PanelText::Shown(std::string_view english) {
+    return std::string(translator_ ? translator_(english) : english);
+}
+
+std::string PanelText::Shown(std::string_view english, long long number) {
+    std::string out = Shown(english);
+    if (size_t at = out.find("{}"); at != std::string::npos)
+        out.replace(at, 2, std::to_string(number));
+    return out;
+}
 
 float PanelText::Width(const std::vector<uint32_t>& cps, int px) {
     if (!font_) return 0.0f;
@@ -33,32 +47,86 @@ float PanelText::LineHeight(int px) {
     return font_ ? font_->GetMetrics(px).lineHeight : 0.0f;
 }
 
+namespace {
+
+// Byte length of the UTF-8 sequence a lead byte opens (a stray byte counts as one).
+size_t SequenceLength(unsigned char lead) {
+    if (lead >= 0xF0 && lead < 0xF8) return 4;
+    if (lead >= 0xE0) return lead < 0xF0 ? 3 : 1;
+    if (lead >= 0xC0) return 2;
+    return 1;
+}
+
+// Chinese (and other wide) text has no spaces: a line may break before any of its characters.
+bool Wide(std::string_view chunk) {
+    return chunk.size() == 3 && static_cast<unsigned char>(chunk[0]) >= 0xE2 &&
+           !(static_cast<unsigned char>(chunk[0]) == 0xE2 &&
+             static_cast<unsigned char>(chunk[1]) < 0xBA);
+}
+
+// Closing marks stay on the line of the character they follow.
+bool Closing(std::string_view chunk) {
+    for (std::string_view mark : {"，", "。", "、", "！", "？", "：", "；", "）", "」", "』", "》"})
+        if (chunk == mark) return true;
+    return false;
+}
+
+}  // namespace
+
 std::vector<std::string> PanelText::Wrap(const std::string& text, int px, float maxWidth) {
-    std::vector<std::string> lines;
-    std::string line, word;
+    // Pieces a line may break between, each with whether a space stood before it.
+    struct Piece {
+        std::string text;
+        bool spaced = false;
+        bool newline = false;
+    };
+    std::vector<Piece> pieces;
+    std::string word;
+    bool wordSpaced = false, space = false;
     auto flushWord = [&] {
-        if (word.empty()) return;
-        std::string joined = line.empty() ? word : line + " " + word;
-        if (!line.empty() && Width(joined, px) > maxWidth) {
-            lines.push_back(line);
-            line = word;
-        } else {
-            line = joined;
-        }
+        if (!word.empty()) pieces.push_back({word, wordSpaced, false});
         word.clear();
     };
-    for (char c : text) {
-        if (c == ' ' || c == '\n') {
+    for (size_t i = 0; i < text.size();) {
+        const size_t n =
+            std::min(SequenceLength(static_cast<unsigned char>(text[i])), text.size() - i);
+        const std::string_view chunk(text.data() + i, n);
+        i += n;
+        if (chunk == " " || chunk == "\n") {
             flushWord();
-            if (c == '\n') {
-                lines.push_back(line);
-                line.clear();
-            }
+            if (chunk == "\n") pieces.push_back({"", false, true});
+            space = chunk == " ";
+        } else if (Wide(chunk)) {
+            flushWord();
+            if (Closing(chunk) && !pieces.empty() && !pieces.back().newline && !space)
+                pieces.back().text += chunk;
+            else
+                pieces.push_back({std::string(chunk), space, false});
+            space = false;
         } else {
-            word += c;
+            if (word.empty()) wordSpaced = space;
+            word += chunk;
+            space = false;
         }
     }
     flushWord();
+    std::vector<std::string> lines;
+    std::string line;
+    for (const Piece& piece : pieces) {
+        if (piece.newline) {
+            lines.push_back(line);
+            line.clear();
+            continue;
+        }
+        std::string joined =
+            line.empty() ? piece.text : line + (piece.spaced ? " " : "") + piece.text;
+        if (!line.empty() && Width(joined, px) > maxWidth) {
+            lines.push_back(line);
+            line = piece.text;
+        } else {
+            line = std::move(joined);
+        }
+    }
     if (!line.empty()) lines.push_back(line);
     return lines;
 }

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -21,6 +22,14 @@ public:
 
     // A null font draws nothing and measures zero, so the panels still work without text.
     explicit PanelText(std::shared_ptr<Font> font) : font_(std::move(font)) {}
+
+    // The game's string table, set by the game: this layer cannot include it, and the panels
+    // must speak the language the rest of the screen does. Unset, texts show as written.
+    using Translator = std::string_view (*)(std::string_view);
+    static void SetTranslator(Translator translator) { translator_ = translator; }
+    // english as shown; "{}" in it is replaced by number when one is given.
+    static std::string Shown(std::string_view english);
+    static std::string Shown(std::string_view english, long long number);
 
     bool valid() const { return font_ != nullptr; }
     const Font* font() const { return font_.get(); }
@@ -48,6 +57,7 @@ private:
              int pixelSize, const Color& color);
     float Width(const std::vector<uint32_t>& cps, int pixelSize);
 
+    static Translator translator_;
     std::shared_ptr<Font> font_;
 };
 

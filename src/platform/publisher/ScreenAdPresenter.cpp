@@ -231,14 +231,16 @@ void ScreenAdPresenter::CollectUi(std::vector<const UiDrawList*>& out) {
 
 void ScreenAdPresenter::Label(const std::string& text, const Rect& box, int px, Align align,
                               const Color& color) {
-    labels_.push_back(text);
-    text_->Line(list_, text, box, text_->FitSize(text, px, px * 2 / 3, box.width), align, color);
+    const std::string shown = PanelText::Shown(text);
+    labels_.push_back(shown);
+    text_->Line(list_, shown, box, text_->FitSize(shown, px, px * 2 / 3, box.width), align, color);
 }
 
 void ScreenAdPresenter::Paragraph(const std::string& text, const Rect& box, int px, Align align,
                                   const Color& color) {
-    labels_.push_back(text);
-    text_->Paragraph(list_, text, box, px, align, color);
+    const std::string shown = PanelText::Shown(text);
+    labels_.push_back(shown);
+    text_->Paragraph(list_, shown, box, px, align, color);
 }
 
 void ScreenAdPresenter::Build(float w, float h) {
@@ -276,7 +278,8 @@ void ScreenAdPresenter::DrawBanner(float w, float h) {
     float textWidth = ctaBox.x - pad - x;
     float badge = std::round(b.height * 0.2f);
     Rect badgeBox{x, b.y + b.height * 0.56f, 0, badge};
-    badgeBox.width = std::round(text_->Width("Ad", Px(badge * 0.7f)) + badge * 0.6f);
+    badgeBox.width =
+        std::round(text_->Width(PanelText::Shown("Ad"), Px(badge * 0.7f)) + badge * 0.6f);
     Round(l, badgeBox, 3.0f, kAccent);
     Label("Ad", badgeBox, Px(badge * 0.7f), Align::Centre, kInk);
     Rect title{badgeBox.x + badgeBox.width + pad * 0.5f, badgeBox.y, 0, badge};
@@ -392,11 +395,11 @@ void ScreenAdPresenter::DrawFullScreen(AdPanel panel, float w, float h) {
     std::string status = "Advert";
     if (rewarded) {
         int seconds = static_cast<int>(std::ceil(countdown_));
-        status = seconds > 0 ? "Reward in " + std::to_string(seconds) : "Reward earned";
+        status = seconds > 0 ? PanelText::Shown("Reward in {}", seconds) : "Reward earned";
     }
     int statusPx = Px(20.0f * u);
     Rect pill{std::round(w * 0.04f), std::round(closeMid - pillH * 0.5f), 0, pillH};
-    pill.width = std::round(text_->Width(status, statusPx) + pillH * 0.9f);
+    pill.width = std::round(text_->Width(PanelText::Shown(status), statusPx) + pillH * 0.9f);
     Round(l, pill, pillH * 0.5f, {1, 1, 1, 0.12f});
     Label(status, pill, statusPx, Align::Centre, rewarded ? kAccent : kWhite);
 
@@ -412,7 +415,7 @@ void ScreenAdPresenter::DrawFullScreen(AdPanel panel, float w, float h) {
     float badge = std::round(26.0f * u);
     int badgePx = Px(15.0f * u);
     Rect badgeBox{card.x + 16.0f * u, card.y + card.height - 16.0f * u - badge, 0, badge};
-    badgeBox.width = std::round(text_->Width("Advert", badgePx) + badge * 0.8f);
+    badgeBox.width = std::round(text_->Width(PanelText::Shown("Advert"), badgePx) + badge * 0.8f);
     Round(l, badgeBox, 5.0f * u, {0, 0, 0, 0.35f});
     Label("Advert", badgeBox, badgePx, Align::Centre, kWhite);
 

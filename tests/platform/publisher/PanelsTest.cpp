@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "PublisherFixture.h"
+#include "platform/publisher/PanelText.h"
 #include "platform/publisher/ScreenAdPresenter.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/Font.h"
@@ -316,6 +317,28 @@ TEST_F(PanelsTest, RewardedCountdownIsDrawnAsTextThatCountsDown) {
 
 // Each panel's text, on phones small and large: every character is in the bundled subset, on
 // whole pixels, inside its panel and clear of the close button.
+// Lines break at spaces, and in Chinese (which has none) between any two characters, but never
+// before a closing mark; every line fits where a single word allows, and no text is lost.
+TEST_F(PanelsTest, PanelTextWrapsAtSpacesAndBetweenChineseCharacters) {
+    PanelText text(Font::FromAssets());
+    ASSERT_TRUE(text.valid());
+    const struct {
+        const char* text;
+        float width;  // in em of the 20 px size
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"Close it to return", 6.0f, {"Close it to", "return"}},
+        {"Close  it\nnow", 20.0f, {"Close it", "now"}},
+        {"我们重视你的隐私", 3.2f, {"我们重", "视你的", "隐私"}},
+        {"选择你的数据。", 3.2f, {"选择你", "的数", "据。"}},
+        {"看完 Level 1 即可", 4.2f, {"看完", "Level 1", "即可"}},
+    };
+    for (const auto& c : cases) {
+        const std::vector<std::string> lines = text.Wrap(c.text, 20, c.width * 20.0f);
+        EXPECT_EQ(lines, c.lines) << c.text;
+    }
+}
+
 TEST_F(PanelsTest, PanelTextFitsItsPanel) {
     const AdPanel kAll[] = {AdPanel::Banner,          AdPanel::CrossPromo,   AdPanel::ConsentBanner,
                             AdPanel::ConsentSettings, AdPanel::Interstitial, AdPanel::Rewarded};
