@@ -1,9 +1,6 @@
 #include "platform/app/App.h"
 
 #include <SDL.h>
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#endif
 
 #include <chrono>
 #include <cmath>
@@ -82,22 +79,11 @@ void App::KeepDataInMemoryWith(const std::string& option) {
 
 namespace {
 
-// The system's languages, most wanted first; in the browser build the page's
-// navigator.languages. SDL reads those too, but without a guard, and Node (the headless
-// runs of the browser build) has no navigator.
+// The system's languages, most wanted first; in the browser build the page's.
 std::vector<std::string> SystemLanguages() {
     std::vector<std::string> out;
 #ifdef __EMSCRIPTEN__
-    std::string joined = emscripten_run_script_string(
-        "(typeof navigator !== 'undefined' && navigator.languages) ? "
-        "navigator.languages.join(',') : ''");
-    size_t start = 0;
-    while (start < joined.size()) {
-        size_t end = joined.find(',', start);
-        if (end == std::string::npos) end = joined.size();
-        if (end > start) out.push_back(joined.substr(start, end - start));
-        start = end + 1;
-    }
+    out = WebPage::Languages();
 #else
     SDL_Locale* list = SDL_GetPreferredLocales();
     if (!list) return out;

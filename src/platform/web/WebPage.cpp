@@ -23,6 +23,23 @@ EM_ASYNC_JS(void, WaitForFrame, (), {
 
 }  // namespace
 
+std::vector<std::string> WebPage::Languages() {
+    // SDL reads these too, but without a guard, and Node (the headless runs of the browser
+    // build) has no navigator.
+    std::string joined = emscripten_run_script_string(
+        "(typeof navigator !== 'undefined' && navigator.languages) ? "
+        "navigator.languages.join(',') : ''");
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (start < joined.size()) {
+        size_t end = joined.find(',', start);
+        if (end == std::string::npos) end = joined.size();
+        if (end > start) out.push_back(joined.substr(start, end - start));
+        start = end + 1;
+    }
+    return out;
+}
+
 void WebPage::Install() {
     DurableDatabase::SetCommitListener(&WebPage::Flush);
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+#include <vector>
 
 namespace pg {
 
@@ -17,6 +19,8 @@ public:
     static void Yield();
     // Writes the files of the data folder to the browser's persistent storage.
     static void Flush();
+    // The page's languages (navigator.languages), most wanted first; none under Node.
+    static std::vector<std::string> Languages();
 };
 
 }  // namespace pg
