@@ -257,7 +257,7 @@ void PlayManager::PickHandle() {
 }
 
 Button* PlayManager::NearestHandle(const Vec2& pointer, PlayerController** owner) const {
-    float best = 100.0f;
+    float best = Screen::Points(kPickRadius);
     Button* chosen = nullptr;
     for (const Ref<PlayerController>& ref : playerControllers) {
         PlayerController* pc = ref.get();
