@@ -5,6 +5,7 @@
 #include "ads/AdManager.h"
 #include "platform/core/Reflector.h"
 #include "platform/publisher/Tessaly.h"
+#include "platform/render/Screen.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 
@@ -14,7 +15,8 @@ void AdSafeArea::Reflect(Reflector<AdSafeArea>&) {}
 
 float AdSafeArea::CoveredBottom() {
     float banner = AdManager::instance ? AdManager::instance->bannerAdHeight : 0.0f;
-    return std::max(banner, Tessaly::ConsentBannerTop());
+    // The banner stands on the home indicator's strip, not over it.
+    return std::max(Screen::safeInsets().bottom + banner, Tessaly::ConsentBannerTop());
 }
 
 void AdSafeArea::Update() {
@@ -22,13 +24,16 @@ void AdSafeArea::Update() {
     Canvas* canvas = GetComponentInParent<Canvas>();
     if (!rect || !canvas) return;
     float scale = canvas->scaleFactor();
-    float inset = scale > 0.0f ? CoveredBottom() / scale : 0.0f;
-    // Stretched over the parent, pivot in the middle: lift the bottom edge only.
+    if (scale <= 0.0f) return;
+    const Screen::Insets& safe = Screen::safeInsets();
+    const float top = safe.top / scale, bottom = CoveredBottom() / scale;
+    const float left = safe.left / scale, right = safe.right / scale;
+    // Stretched over the parent, pivot in the middle: each edge in by its inset.
     rect->anchorMin = Vec2(0.0f);
     rect->anchorMax = Vec2(1.0f);
     rect->pivot = Vec2(0.5f);
-    rect->sizeDelta = Vec2(0.0f, -inset);
-    rect->anchoredPosition = Vec2(0.0f, inset * 0.5f);
+    rect->sizeDelta = Vec2(-(left + right), -(top + bottom));
+    rect->anchoredPosition = Vec2((left - right) * 0.5f, (bottom - top) * 0.5f);
 }
 
 }  // namespace pg

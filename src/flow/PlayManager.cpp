@@ -207,7 +207,9 @@ void PlayManager::LiftPoseArea() {
     const float lift = wantLow - poseLow_;
     if (lift <= poseLift_) return;
     const float low = poseLow_ + lift;
-    const float top = std::max(low + 1.0f, std::min(poseTop_ + lift, h - poseTopReserve * scale));
+    // The HUD stands below the notch, so the room under it ends lower by as much.
+    const float ceiling = h - poseTopReserve * scale - Screen::safeInsets().top;
+    const float top = std::max(low + 1.0f, std::min(poseTop_ + lift, ceiling));
     // No smaller than half: a figure that small is no longer posed by a finger.
     const float shrink = std::max(0.5f, (top - low) / (poseTop_ - poseLow_));
     const float shift = low - h * 0.5f - (poseLow_ - h * 0.5f) * shrink;
@@ -257,7 +259,7 @@ void PlayManager::PickHandle() {
 }
 
 Button* PlayManager::NearestHandle(const Vec2& pointer, PlayerController** owner) const {
-    float best = 100.0f;
+    float best = Screen::Points(kPickRadius);
     Button* chosen = nullptr;
     for (const Ref<PlayerController>& ref : playerControllers) {
         PlayerController* pc = ref.get();

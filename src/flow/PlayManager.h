@@ -69,9 +69,11 @@ public:
     static int LevelSceneIndexFor(LevelLoadingMode mode, int level, int buildCount,
                                   int firstRepeatableLevel);
 
-    // The handle button nearest the pointer (pixels), under 100 away, over every character;
-    // ties keep the earlier one. Null when none is near enough.
+    // The handle button nearest the pointer (pixels), under kPickRadius points away, over every
+    // character; ties keep the earlier one. Null when none is near enough.
     Button* NearestHandle(const Vec2& pointer, PlayerController** owner) const;
+    // Points, so a fingertip reaches as far at any pixel density.
+    static constexpr float kPickRadius = 100.0f;
     // True when a press there belongs to something drawn over the characters (a button, a
     // panel, an advert) rather than to a handle.
     bool PressTakenAbove(const Vec2& pointer) const;

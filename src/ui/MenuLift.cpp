@@ -48,7 +48,7 @@ void MenuLift::Update() {
     if (items.empty()) return;
 
     const float floor = -height * 0.5f + AdSafeArea::CoveredBottom() / scale + bottomGap;
-    const float ceiling = height * 0.5f - topReserve;
+    const float ceiling = height * 0.5f - topReserve - Screen::safeInsets().top / scale;
     // A map of the rest layout's heights onto the room: y -> y * zoom + lift.
     float zoom = 1.0f, lift = 0.0f;
     if (lowest < floor && highest > lowest) {

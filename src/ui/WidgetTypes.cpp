@@ -12,6 +12,7 @@
 #include "ui/PrivacyButtonHider.h"
 #include "ui/ReplaceButtonBasedOnStoredSetting.h"
 #include "ui/RotatePrompt.h"
+#include "ui/SafeAreaAnchor.h"
 #include "ui/StoredSettingText.h"
 #include "ui/ToggleButton.h"
 
@@ -31,6 +32,7 @@ void RegisterWidgetTypes() {
     RegisterType<BackKeyButton>();
     RegisterType<RotatePrompt>();
     RegisterType<MenuLift>();
+    RegisterType<SafeAreaAnchor>();
 }
 
 }  // namespace pg

@@ -186,6 +186,16 @@ int App::Main(int argc, char** argv, const std::string& defaultAssets) {
         return 2;
     }
 
+    if (cl.Has("--safe-insets")) {
+        Screen::Insets insets;
+        if (!Screen::ParseInsets(cl.Get("--safe-insets").c_str(), insets)) {
+            std::fprintf(stderr, "posegame: --safe-insets takes four pixel counts, T,R,B,L\n");
+            return 2;
+        }
+        Screen::PinSafeInsets(insets);
+    }
+    if (cl.Has("--pixel-ratio")) Screen::PinPixelRatio(float(cl.GetDouble("--pixel-ratio", 1.0)));
+
     // The window (and its GL context) outlives the engine, whose renderer frees GL objects.
     Window window;
     if (windowed) {
@@ -202,6 +212,7 @@ int App::Main(int argc, char** argv, const std::string& defaultAssets) {
         int dw, dh;
         window.DrawableSize(dw, dh);
         Screen::SetSize(dw, dh);
+        window.PublishScreenMetrics();
         Application::SetUrlOpener(
             [](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
     } else {

@@ -48,6 +48,10 @@ std::map<std::string, Declared>& Declarations() {
          {false, "N", "the random source's seed (a run prints its own; headless default fixed)"}},
         {"--width", {false, "W", "window width in pixels (1 to 16384)"}},
         {"--height", {false, "H", "window height in pixels (1 to 16384)"}},
+        {"--safe-insets",
+         {false, "T,R,B,L", "the screen's safe insets in drawable pixels (a notch, for tests)"}},
+        {"--pixel-ratio",
+         {false, "R", "drawable pixels per point (1 to 8) instead of the display's"}},
     };
     return all;
 }
@@ -67,9 +71,10 @@ struct ValueRule {
 };
 
 constexpr ValueRule kRules[] = {
-    {"--frames", ValueRule::Whole, 1, 1e9},   {"--seconds", ValueRule::Number, 1e-3, 1e7},
-    {"--width", ValueRule::Whole, 1, 16384},  {"--height", ValueRule::Whole, 1, 16384},
-    {"--scene", ValueRule::Whole, 0, 100000}, {"--seed", ValueRule::Whole, 0, 9007199254740992.0},
+    {"--frames", ValueRule::Whole, 1, 1e9},     {"--seconds", ValueRule::Number, 1e-3, 1e7},
+    {"--width", ValueRule::Whole, 1, 16384},    {"--height", ValueRule::Whole, 1, 16384},
+    {"--scene", ValueRule::Whole, 0, 100000},   {"--seed", ValueRule::Whole, 0, 9007199254740992.0},
+    {"--pixel-ratio", ValueRule::Number, 1, 8},
 };
 
 bool ParseWhole(const std::string& text, long long& out) {

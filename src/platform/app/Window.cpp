@@ -10,6 +10,7 @@
 #endif
 
 #include "platform/core/Log.h"
+#include "platform/render/Screen.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/web/WebPage.h"
 #endif
@@ -172,6 +173,36 @@ void Window::DrawableSize(int& width, int& height) const {
 void Window::LogicalSize(int& width, int& height) const {
     width = height = 1;
     if (window_) SDL_GetWindowSize(static_cast<SDL_Window*>(window_), &width, &height);
+}
+
+void Window::PublishScreenMetrics() const {
+    int ww, wh, dw, dh;
+    LogicalSize(ww, wh);
+    DrawableSize(dw, dh);
+    // Drawable pixels per window unit: a point on a desktop or an iPhone, a CSS pixel in the
+    // browser (where SDL sizes the drawable by the page's device pixel ratio).
+    const float perUnit = ww > 0 ? float(dw) / float(ww) : 1.0f;
+#ifdef __EMSCRIPTEN__
+    float top, right, bottom, left;
+    WebPage::SafeInsets(top, right, bottom, left);
+    Screen::SetSafeInsets({top * perUnit, right * perUnit, bottom * perUnit, left * perUnit});
+    Screen::SetPixelRatio(WebPage::PixelRatio());
+#else
+    float ratio = perUnit;
+#if defined(__ANDROID__)
+    // Android windows are in pixels; its density is 160 dpi a point.
+    float dpi = 0.0f;
+    if (window_ &&
+        SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(static_cast<SDL_Window*>(window_)), &dpi,
+                          nullptr, nullptr) == 0 &&
+        dpi > 0.0f) {
+        Screen::SetDpi(dpi);
+        ratio = dpi / 160.0f;
+    }
+#endif
+    Screen::SetPixelRatio(ratio);
+    // SDL 2 reports no safe area; the insets stay 0 unless --safe-insets pins them.
+#endif
 }
 
 int Window::refreshRate() const {

@@ -43,6 +43,8 @@ public:
     // The drawable in pixels and the window in logical units (they differ on high-DPI screens).
     void DrawableSize(int& width, int& height) const;
     void LogicalSize(int& width, int& height) const;
+    // Hands the screen's pixels per point and safe insets (as the platform has them) to Screen.
+    void PublishScreenMetrics() const;
     void* sdlWindow() const { return window_; }
     uint32_t id() const;
 

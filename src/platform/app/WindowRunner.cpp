@@ -73,6 +73,7 @@ int WindowRunner::Run(const WindowRunOptions& options) {
         window_.DrawableSize(dw, dh);
         input_.SetSizes(ww, wh, dw, dh);
         Screen::SetSize(dw, dh);
+        window_.PublishScreenMetrics();
         PumpEvents(options);
         if (paused_) {
             // Nothing steps while the app is away; the clock restarts on return.

@@ -139,18 +139,21 @@ ScreenAdPresenter::Box ScreenAdPresenter::PanelBox(AdPanel panel, float w, float
 ScreenAdPresenter::Box ScreenAdPresenter::PanelBoxFor(AdPanel panel, float w, float h,
                                                       float bannerHeight, bool bannerOpen) {
     float margin = std::round(w * 0.04f);
+    // Out of the notch and off the home indicator; the banner's strip still spans the width.
+    const Screen::Insets& safe = Screen::safeInsets();
     switch (panel) {
         case AdPanel::Banner:
-            return {{0, 0}, {w, bannerHeight}};
+            return {{0, safe.bottom}, {w, safe.bottom + bannerHeight}};
         case AdPanel::CrossPromo: {
             float s = std::round(w * 0.24f);
-            return {{margin, h - margin - s}, {margin + s, h - margin}};
+            float left = margin + safe.left, top = h - margin - safe.top;
+            return {{left, top - s}, {left + s, top}};
         }
         case AdPanel::ConsentBanner: {
             // Tall enough for the title, two lines and the answer buttons at any width.
-            float bottom = (bannerOpen ? bannerHeight : 0.0f) + margin;
+            float bottom = safe.bottom + (bannerOpen ? bannerHeight : 0.0f) + margin;
             float height = std::round(std::max(h * 0.13f, ConsentUnit(w, h) * 160.0f));
-            return {{margin, bottom}, {w - margin, bottom + height}};
+            return {{margin + safe.left, bottom}, {w - margin - safe.right, bottom + height}};
         }
         case AdPanel::ConsentSettings:
             return {{w * 0.1f, h * 0.25f}, {w * 0.9f, h * 0.75f}};
@@ -168,6 +171,11 @@ ScreenAdPresenter::Box ScreenAdPresenter::CloseBox(AdPanel panel, float w, float
     bool fullScreen = panel == AdPanel::Rewarded || panel == AdPanel::Interstitial;
     float size = std::round(fullScreen ? w * 0.11f : w * 0.075f);
     float inset = std::round(fullScreen ? w * 0.04f : size * 0.25f);
+    if (fullScreen) {
+        // A full-screen advert reaches under the notch; its close button must not.
+        p.max.x -= Screen::safeInsets().right;
+        p.max.y -= Screen::safeInsets().top;
+    }
     return {{p.max.x - inset - size, p.max.y - inset - size}, {p.max.x - inset, p.max.y - inset}};
 }
 

@@ -50,7 +50,8 @@ public:
     // Where a panel and its close button sit on a screen of that size (pixels, origin bottom
     // left); a panel without a close button gives an empty box.
     Box PanelBox(AdPanel panel, float width, float height) const;
-    // The same for any presenter: the panels' geometry given the banner's height and state.
+    // The same for any presenter: the panels' geometry given the banner's height and state, kept
+    // out of the screen's safe insets.
     static Box PanelBoxFor(AdPanel panel, float width, float height, float bannerHeight,
                            bool bannerOpen);
     Box CloseBox(AdPanel panel, float width, float height) const;

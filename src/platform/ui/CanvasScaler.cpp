@@ -1,6 +1,7 @@
 #include "platform/ui/CanvasScaler.h"
 
 #include "platform/core/Reflector.h"
+#include "platform/render/Screen.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +17,9 @@ void CanvasScaler::Reflect(Reflector<CanvasScaler>& r) {
 }
 
 float CanvasScaler::ComputeScale(const Vec2& screen) const {
-    if (uiScaleMode == ScaleMode::ConstantPixelSize) return scaleFactor > 0 ? scaleFactor : 1.0f;
+    const float constant = scaleFactor > 0 ? scaleFactor : 1.0f;
+    if (uiScaleMode == ScaleMode::ConstantPixelSize) return constant;
+    if (uiScaleMode == ScaleMode::ConstantPointSize) return Screen::Points(constant);
     if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1.0f;
     float w = std::log2(screen.x / referenceResolution.x);
     float h = std::log2(screen.y / referenceResolution.y);

@@ -20,14 +20,16 @@ class CanvasScaler final : public Component {
 public:
     static void Reflect(Reflector<CanvasScaler>& r);
 
-    enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
-    PG_ENUM_NAMES(ScaleMode, ScaleMode::ConstantPixelSize, ScaleMode::ScaleWithScreenSize)
+    // ConstantPointSize: scaleFactor points per unit, the same physical size at any density.
+    enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize, ConstantPointSize };
+    PG_ENUM_NAMES(ScaleMode, ScaleMode::ConstantPixelSize, ScaleMode::ScaleWithScreenSize,
+                  ScaleMode::ConstantPointSize)
     enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
     PG_ENUM_NAMES(ScreenMatchMode, ScreenMatchMode::MatchWidthOrHeight, ScreenMatchMode::Expand,
                   ScreenMatchMode::Shrink)
 
     ScaleMode uiScaleMode = ScaleMode::ScaleWithScreenSize;
-    float scaleFactor = 1.0f;  // ConstantPixelSize only
+    float scaleFactor = 1.0f;  // the constant modes only
     Vec2 referenceResolution{1080.0f, 2340.0f};
     ScreenMatchMode screenMatchMode = ScreenMatchMode::Expand;
     float matchWidthOrHeight = 0.0f;  // MatchWidthOrHeight only: 0 matches width, 1 height

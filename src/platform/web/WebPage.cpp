@@ -11,6 +11,12 @@ namespace {
 // clang-format off
 EM_JS(int, PageWidth, (), { return Math.max(1, Math.round(window.innerWidth)); });
 EM_JS(int, PageHeight, (), { return Math.max(1, Math.round(window.innerHeight)); });
+EM_JS(double, DevicePixelRatio, (), { return window.devicePixelRatio || 1; });
+// The shell keeps the page's env(safe-area-inset-*) on hand (web/shell.html); 0 without it.
+EM_JS(void, ReadSafeInsets, (float* out), {
+    var insets = Module.posegameSafeInsets ? Module.posegameSafeInsets() : [0, 0, 0, 0];
+    for (var i = 0; i < 4; ++i) HEAPF32[(out >> 2) + i] = Number(insets[i]) || 0;
+});
 EM_JS(void, FlushFiles, (), { if (Module.posegameFlush) Module.posegameFlush(); });
 EM_ASYNC_JS(void, WaitForFrame, (), {
     await new Promise(function(resolve) {
@@ -47,6 +53,19 @@ void WebPage::Install() {
 void WebPage::PageSize(int& width, int& height) {
     width = PageWidth();
     height = PageHeight();
+}
+
+float WebPage::PixelRatio() {
+    return static_cast<float>(DevicePixelRatio());
+}
+
+void WebPage::SafeInsets(float& top, float& right, float& bottom, float& left) {
+    float edges[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    ReadSafeInsets(edges);
+    top = edges[0];
+    right = edges[1];
+    bottom = edges[2];
+    left = edges[3];
 }
 
 void WebPage::Yield() {

@@ -14,6 +14,10 @@ public:
     static void Install();
     // The size in CSS pixels the canvas should have now: the whole page.
     static void PageSize(int& width, int& height);
+    // The page's device pixel ratio (drawable pixels per CSS pixel).
+    static float PixelRatio();
+    // The page's safe-area insets (a notch, a home indicator) in CSS pixels.
+    static void SafeInsets(float& top, float& right, float& bottom, float& left);
     // Lets the browser run until its next animation frame (or a short while when the tab is
     // hidden and animation frames stop, so the hidden state still reaches the game).
     static void Yield();
