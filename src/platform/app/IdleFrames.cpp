@@ -35,8 +35,9 @@ public:
     void Value(const T& v) {
         Bytes(&v, sizeof v);
     }
+    void Pointer(const void* p) { Value(reinterpret_cast<uintptr_t>(p)); }
     void Texture(const pg::Texture* t) {
-        Value(t);
+        Pointer(t);
         if (t) Value(t->revision());
     }
     uint64_t value() const { return h_; }
@@ -51,7 +52,7 @@ private:
 };
 
 void HashMaterial(Hasher& h, const Material* m) {
-    h.Value(m);
+    h.Pointer(m);
     if (!m) return;
     h.Value(m->shader);
     h.Value(m->renderQueue);
@@ -85,7 +86,7 @@ uint64_t IdleFrames::Key(const std::vector<CameraFrame>& cameras,
         h.Value(f.clearFlags);
         h.Value(f.background);
         HashMaterial(h, f.sky);
-        h.Value(f.target);
+        h.Pointer(f.target);
         h.Value(f.light.present);
         h.Value(f.light.direction);
         h.Value(f.light.color);
@@ -100,7 +101,7 @@ uint64_t IdleFrames::Key(const std::vector<CameraFrame>& cameras,
         h.Value(f.fogDensity);
         bool waves = false;
         for (const DrawItem& item : f.items) {
-            h.Value(item.mesh);
+            h.Pointer(item.mesh);
             HashMaterial(h, item.material);
             h.Value(item.firstInstance);
             h.Value(item.instanceCount);

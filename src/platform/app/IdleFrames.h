@@ -3,12 +3,9 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/render/RenderBackend.h"
 
 namespace pg {
-
-struct CameraFrame;
-struct DrawInstance;
-class UiDrawList;
 
 // Decides whether a window frame is worth drawing: a frame whose picture is the one on screen
 // already is not drawn nor swapped, and after a while of those the loop may sleep until input.
