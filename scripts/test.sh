@@ -171,6 +171,7 @@ echo "$web" | grep "^level "
 step "browser test (headless Chromium, touch)"
 # Screenshots of each step stay in build-web/browser-test/.
 node "$root/scripts/web_test.mjs" "$root/build-web"
+node "$root/bench/web_frame.mjs" "$root/build-web" --frames 5  # the browser frame bench, briefly
 step "sanitizer build (Debug, ASan + UBSan)"
 # Debug leaves NDEBUG undefined, so asserts and the GL error checks run. -O0 compiles in half
 # the time of -O1 (CMakeLists.txt keeps the core and the solvers at -O1, so the sanitized

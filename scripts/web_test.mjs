@@ -12,18 +12,19 @@ import { spawn } from 'node:child_process';
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { serve } from './web_server.mjs';
 
 const buildDir = process.argv[2];
 const outIndex = process.argv.indexOf('--out');
-const outDir = outIndex > 0 ? process.argv[outIndex + 1] : join(buildDir, 'browser-test');
+const outDir = outIndex > 0 ? process.argv[outIndex + 1] : join(buildDir ?? '.', 'browser-test');
 // The page is the size of the game's reference phone in CSS pixels, so the taps are the ones
 // the native input scripts in docs/ use (turned upright: theirs count from the bottom).
 const width = 540, height = 1170;
 const stepSeconds = Number(process.env.POSEGAME_WEB_STEP_SECONDS || 90);
 
 // The DevTools protocol over a pipe: NUL-separated JSON, no socket, no port.
-class Browser {
+export class Browser {
   constructor(profile, flags = []) {
     this.next = 1;
     this.waiting = new Map();
@@ -72,7 +73,7 @@ class Browser {
   }
 }
 
-class Page {
+export class Page {
   constructor(browser, sessionId) {
     this.browser = browser;
     this.session = sessionId;
@@ -355,4 +356,5 @@ async function main() {
   process.exit(failed ? 1 : 0);
 }
 
-main();
+// Imported (bench/web_frame.mjs takes its browser from here), it runs nothing.
+if (process.argv[1] === fileURLToPath(import.meta.url)) main();

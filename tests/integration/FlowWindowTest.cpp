@@ -8,8 +8,10 @@
 #include "integration/FlowFixture.h"
 #include "level/TutorialTrigger.h"
 #include "platform/anim/Animator.h"
+#include "platform/app/IdleFrames.h"
 #include "platform/app/Window.h"
 #include "platform/app/WindowRunner.h"
+#include "platform/render/Camera.h"
 #include "platform/render/GlRenderBackend.h"
 #include "platform/render/RenderService.h"
 #include "platform/render/RenderSettings.h"
@@ -235,6 +237,67 @@ TEST_F(FlowWindowTest, StartScreenSettingsAndTheInGameInterfaceReachTheScreen) {
     Color body = at(0.3f, 0.5f), corner = at(0.5f, 0.95f);
     EXPECT_GT(body.r + body.g + body.b, 2.7f);
     EXPECT_GT(corner.g, corner.r + 0.2f);
+}
+
+}  // namespace
+}  // namespace pg::test
+
+namespace pg::test {
+namespace {
+
+// Draws on a start screen left alone, through the gate the window loop installs: once it is
+// still, no frame is drawn; whatever changes the picture is drawn the frame it changes.
+class IdleWindowTest : public FlowWindowTest {
+protected:
+    uint64_t Drawn() const { return RenderService::instance->framesDrawn(); }
+    // Draws over n frames.
+    uint64_t DrawsOver(int n) {
+        uint64_t before = Drawn();
+        RunFrames(n);
+        return Drawn() - before;
+    }
+    IdleFrames idle_;
+};
+
+TEST_F(IdleWindowTest, AStillStartScreenStopsDrawingAndAChangeDrawsAtOnce) {
+    IdleFrames::Installed gate(idle_);
+    StartSecondRun(3);
+    RunSeconds(2.0);  // the screen's arrival animations
+    RunSeconds(5.0);  // the character settling on its feet, less and less
+    EXPECT_LE(DrawsOver(180), 4u) << "3 s of a still start screen";
+    EXPECT_TRUE(idle_.resting());
+
+    GameObject* play = Find("Play Button")->gameObject();
+    Text* label = play->GetComponentInChildren<Text>();
+    ASSERT_TRUE(label);
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+    };
+    // The camera and the screen's size ease the view after them; the rest is one frame.
+    const Change changes[] = {
+        {"a UI colour", [&] { play->GetComponent<Image>()->color = Color(1, 0, 0, 1); }},
+        {"a text", [&] { label->text += "!"; }},
+        {"a woken window", [&] { idle_.Wake(); }},
+        {"the screen's size", [&] { Screen::SetSize(Screen::width() - 10, Screen::height()); }},
+        {"the camera moved", [&] { Camera::main()->transform()->Translate(Vec3(0, 0.1f, 0)); }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        EXPECT_EQ(DrawsOver(1), 1u) << "the frame of the change";
+        RunSeconds(3.0);
+        EXPECT_LE(DrawsOver(60), 2u) << "still again after it";
+    }
+
+    // A tap on Play starts the level, and its animations are drawn.
+    for (auto kind : {PointerEvent::Kind::Down, PointerEvent::Kind::Up}) {
+        engine->input().Queue({kind, Centre(play)});
+        RunFrames(1);
+    }
+    EXPECT_EQ(DrawsOver(1), 1u);
+    EXPECT_GE(DrawsOver(30), 10u);
+    EXPECT_TRUE(PlayManager::instance && PlayManager::instance->gameStarted);
 }
 
 }  // namespace

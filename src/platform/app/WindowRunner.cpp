@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include "platform/app/FramePacer.h"
+#include "platform/app/IdleFrames.h"
 #include "platform/app/PngFile.h"
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/render/RenderService.h"
 #include "platform/render/Screen.h"
 #include "platform/render/Texture.h"
 
@@ -44,6 +46,11 @@ void WindowRunner::PumpEvents(const WindowRunOptions& options) {
                 lifecycle_.Post(true);
             if (options.pauseOnFocusLoss && e.window.event == SDL_WINDOWEVENT_SHOWN)
                 lifecycle_.Post(false);
+            // What was on screen may be gone (uncovered, resized, restored): draw it again.
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                e.window.event == SDL_WINDOWEVENT_SHOWN)
+                idle_.Wake();
         }
         if (!paused_) input_.Translate(e, pointer);
         if (!paused_ && e.type == SDL_KEYDOWN && !e.key.repeat)
@@ -64,6 +71,7 @@ int WindowRunner::Run(const WindowRunOptions& options) {
         if (window_.vsync()) cap = std::max(cap, 1.25 * window_.refreshRate());
         pacer.emplace(cap);
     }
+    IdleFrames::Installed gate(idle_);
     Application::ClearQuit();
     while (!quit_ && !Application::quitRequested() &&
            (options.frames < 0 || frames_ < options.frames)) {
@@ -79,9 +87,20 @@ int WindowRunner::Run(const WindowRunOptions& options) {
             // Nothing steps while the app is away; the clock restarts on return.
             SDL_WaitEventTimeout(nullptr, 100);
             last = SDL_GetPerformanceCounter();
+            idle_.Wake();
             continue;
         }
-        if (pacer) {
+        bool lastFrame = options.frames >= 0 && frames_ + 1 >= options.frames;
+        if (lastFrame && !options.screenshot.empty()) idle_.Wake();
+        // Nothing has moved for a while: step at about 10 Hz, or at once when input comes. The
+        // browser's animation frames pace it there already; it only skips the draws.
+        bool rest = pacer && idle_.resting();
+#ifdef __EMSCRIPTEN__
+        rest = false;
+#endif
+        if (rest) {
+            SDL_WaitEventTimeout(nullptr, 100);
+        } else if (pacer) {
             double wait = pacer->WaitBefore(double(SDL_GetPerformanceCounter()) / freq);
             if (wait > 0.0) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
         }
@@ -98,7 +117,6 @@ int WindowRunner::Run(const WindowRunOptions& options) {
                 std::fprintf(stderr, "  %s\n", err.c_str());
             return 1;
         }
-        bool lastFrame = options.frames >= 0 && frames_ >= options.frames;
         if (lastFrame && !options.screenshot.empty()) {
             std::string error;
             if (!WriteScreenshot(options.screenshot, dw, dh, error)) {
@@ -107,6 +125,8 @@ int WindowRunner::Run(const WindowRunOptions& options) {
             }
             Log::Info("screenshot written to " + options.screenshot);
         }
+        // A frame not drawn leaves the last one on screen; swapping would show an undefined buffer.
+        if (RenderService::instance && !RenderService::instance->drewLast()) continue;
         window_.Swap();
         ReportShown(options);
     }

@@ -7,6 +7,7 @@
 #include "platform/app/InputScript.h"
 
 #include "platform/app/AppLifecycle.h"
+#include "platform/app/IdleFrames.h"
 #include "platform/app/SdlInput.h"
 
 namespace pg {
@@ -56,6 +57,7 @@ private:
     Window& window_;
     SdlInput input_;
     AppLifecycle lifecycle_;
+    IdleFrames idle_;
     bool quit_ = false;
     bool paused_ = false;
     long frames_ = 0;

@@ -23,6 +23,8 @@
 namespace pg {
 
 bool RenderService::drawUi = true;
+std::function<bool(const std::vector<CameraFrame>&, const std::vector<const UiDrawList*>&)>
+    RenderService::drawGate;
 RenderService* RenderService::instance = nullptr;
 
 namespace {
@@ -141,16 +143,15 @@ void RenderService::Render() {
     FrameProfile::PartClock clock(Engine::instance ? &Engine::instance->profile() : nullptr);
     totalDraws_ += current_.total();
     current_ = {};
-    backend_->BeginFrame(Screen::width(), Screen::height());
 
     std::vector<Camera*> cameras;
     for (Camera* c : Camera::allCameras())
         if (c->isActiveAndEnabled()) cameras.push_back(c);
     std::stable_sort(cameras.begin(), cameras.end(),
                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
-    for (Camera* c : cameras)
-        RenderCamera(*c);
-    clock.Mark("cameras");
+    frames_.resize(cameras.size());
+    for (size_t i = 0; i < cameras.size(); ++i)
+        BuildFrame(*cameras[i], frames_[i]);
 
     uiScratch_.clear();
     UiDrawSource::BeginPass();
@@ -160,6 +161,19 @@ void RenderService::Render() {
     uiScratch_.erase(std::remove(uiScratch_.begin(), uiScratch_.end(), nullptr), uiScratch_.end());
     if (!drawUi) uiScratch_.clear();
     clock.Mark("ui lists");
+
+    drewLast_ = !drawGate || drawGate(frames_, uiScratch_);
+    if (!drewLast_) {
+        last_ = current_;
+        return;
+    }
+    ++framesDrawn_;
+    backend_->BeginFrame(Screen::width(), Screen::height());
+    for (const CameraFrame& frame : frames_) {
+        ++current_.cameras;
+        backend_->DrawCamera(frame, current_);
+    }
+    clock.Mark("cameras");
     backend_->DrawUi(uiScratch_, Screen::width(), Screen::height(), current_);
     backend_->EndFrame();
     clock.Mark("ui draw");

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -17,6 +19,11 @@ public:
     static RenderService* instance;
     // False leaves the UI lists out of the frame: the scene alone, as an app icon shows it.
     static bool drawUi;
+    // Asked each frame with everything it would draw; false skips the frame's GL work (an idle
+    // screen shows what it showed).
+    static std::function<bool(const std::vector<CameraFrame>& cameras,
+                              const std::vector<const UiDrawList*>& ui)>
+        drawGate;
 
     explicit RenderService(std::unique_ptr<RenderBackend> backend);
     ~RenderService() override;
@@ -32,6 +39,9 @@ public:
     const RenderStats& lastFrame() const { return last_; }
     // Draw calls submitted since the service began, every pass counted.
     uint64_t totalDraws() const { return totalDraws_ + current_.total(); }
+    // Frames the backend drew (a gated frame is not one), and whether the last was drawn.
+    uint64_t framesDrawn() const { return framesDrawn_; }
+    bool drewLast() const { return drewLast_; }
 
 private:
     std::unique_ptr<RenderBackend> backend_;
@@ -39,6 +49,9 @@ private:
     RenderStats last_;
     uint64_t totalDraws_ = 0;
     CameraFrame scratch_;
+    std::vector<CameraFrame> frames_;
+    uint64_t framesDrawn_ = 0;
+    bool drewLast_ = false;
     std::vector<const UiDrawList*> uiScratch_;
 };
 
