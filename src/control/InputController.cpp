@@ -60,13 +60,14 @@ void InputController::Start() {
 
 bool InputController::CheckSteeredObject(Component& mover) {
     bool body = mover.GetComponent<Rigidbody>() != nullptr;
-    bool controller = mover.GetComponent<InputController>() != nullptr;
+    bool controller = instance != nullptr;
     if (body && controller) return true;
-    std::string missing = !body && !controller ? "a Rigidbody and an InputController"
-                          : !body              ? "a Rigidbody"
-                                               : "an InputController";
+    std::string missing = !body && !controller
+                              ? "a Rigidbody on its object and an InputController in the scene"
+                          : !body ? "a Rigidbody on its object"
+                                  : "an InputController in the scene";
     Log::Error(mover.GetType().name + " on \"" + mover.name() + "\" needs " + missing +
-               " on its object; it does nothing");
+               "; it does nothing");
     mover.SetEnabled(false);
     return false;
 }

@@ -25,8 +25,9 @@ public:
     void OnDestroy() override;
     void Update() override;
 
-    // The steered movers need a body and a controller on their own object. Logs once for a
-    // mover that lacks either and switches it off, so it does nothing.
+    // The steered movers need a body on their own object and the live controller (instance),
+    // which is what they steer by. Logs once for a mover that lacks either and switches it
+    // off, so it does nothing.
     static bool CheckSteeredObject(Component& mover);
 
     // True when a press there lands on a button, panel or advert; it starts no drag.
