@@ -187,20 +187,8 @@ void PlayerController::Awake() {
 // A fresh solver that keeps the bones where the previous frame left them (no fixing back to
 // the rest pose) and settles in two iterations, so the head follows its handle smoothly.
 void PlayerController::ReplaceHeadSolver() {
-    CCDIK* old = headIK.get();
-    if (!old) return;
-    auto* fresh = old->gameObject()->AddComponent<CCDIK>();
-    fresh->bones = old->bones;
-    fresh->target = old->target;
-    fresh->useRotationLimits = old->useRotationLimits;
-    fresh->XY = old->XY;
-    fresh->positionWeight = 1.0f;
-    fresh->tolerance = 0.0f;
-    fresh->maxIterations = 2;
-    fresh->fixTransforms = false;
-    fresh->Initiate(hipBone.get());
-    Object::Destroy(old);
-    headIK = fresh;
+    constexpr CCDIK::Tuning kHead{1.0f, 0.0f, 2, false};
+    if (CCDIK* old = headIK.get()) headIK = old->ReplaceWith(kHead, hipBone.get());
 }
 
 void PlayerController::Start() {
