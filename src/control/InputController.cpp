@@ -12,8 +12,6 @@
 
 namespace pg {
 
-InputController* InputController::instance = nullptr;
-
 namespace {
 
 // Scene data may give bounds the wrong way round; std::clamp would then be undefined.
@@ -36,7 +34,7 @@ void InputController::Reflect(Reflector<InputController>& r) {
 }
 
 void InputController::Awake() {
-    instance = this;
+    TakeSlot();
     mainCamera = Camera::main();
     // A zero sensitivity would turn the screen size into infinity; scene data must not.
     if (sensitivity.x == 0.0f || sensitivity.y == 0.0f) {
@@ -73,7 +71,7 @@ bool InputController::CheckSteeredObject(Component& mover) {
 }
 
 void InputController::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    LeaveSlot();
 }
 
 void InputController::CentrePositions() {

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/core/Core.h"
+#include "platform/core/Slot.h"
 
 namespace pg {
 
@@ -7,7 +8,7 @@ class Camera;
 
 // Relative finger steering: every drag starts at the bottom middle of the screen, so the value
 // follows how far the finger travelled, not where it is. Short still presses are taps.
-class InputController : public Component {
+class InputController : public Component, public Slot<InputController> {
     PG_COMPONENT(InputController)
 public:
     enum class PlayerMovementMode { Rotating = 0, Sliding = 1 };
@@ -17,8 +18,6 @@ public:
     static constexpr float kTapViewportDistance = 0.1f;
 
     static void Reflect(Reflector<InputController>& r);
-
-    static InputController* instance;
 
     void Awake() override;
     void Start() override;
