@@ -38,7 +38,7 @@ PLATFORM["platform/app"] = list(PLATFORM)
 
 # The game's folders, bottom up: each sees the folders before it and the engine below the app
 # shell. CMakeLists.txt builds them as libraries in this order.
-GAME = ["util", "control", "feedback", "progress", "player", "ads", "flow", "level", "ui",
+GAME = ["util", "control", "feedback", "progress", "player", "ads", "flow", "ui", "level",
         "tools", "testapp"]
 
 # Includes against the order that the design needs: (file, include) -> why. The lower folders

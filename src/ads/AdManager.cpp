@@ -7,8 +7,6 @@
 
 namespace pg {
 
-AdManager* AdManager::instance = nullptr;
-
 std::string FormatAdSeconds(float value) {
     std::ostringstream out;
     out << value;
@@ -35,7 +33,7 @@ void AdManager::Reflect(Reflector<AdManager>& r) {
 }
 
 void AdManager::Awake() {
-    instance = this;
+    TakeSlot();
     // Publisher callbacks come in later frames; the handle drops them once this is gone.
     Ref<AdManager> self(this);
     Tessaly::SubscribeOnRewardedVideoLoaded([self](bool loaded) {
@@ -44,7 +42,7 @@ void AdManager::Awake() {
 }
 
 void AdManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    LeaveSlot();
 }
 
 void AdManager::Start() {

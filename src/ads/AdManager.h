@@ -2,18 +2,17 @@
 #include <string>
 
 #include "platform/core/Core.h"
+#include "platform/core/Slot.h"
 
 namespace pg {
 
 // The game's single door to advertising. Interstitial spacing is the publisher's (display
 // conditions per cohort); this adds only the cool-down after a rewarded advert. It lives for
 // the whole run, so its clocks run on across level reloads.
-class AdManager : public Component {
+class AdManager : public Component, public Slot<AdManager> {
     PG_COMPONENT(AdManager)
 public:
     static void Reflect(Reflector<AdManager>& r);
-
-    static AdManager* instance;
 
     void Awake() override;
     void OnDestroy() override;

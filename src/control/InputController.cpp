@@ -12,8 +12,6 @@
 
 namespace pg {
 
-InputController* InputController::instance = nullptr;
-
 namespace {
 
 // Scene data may give bounds the wrong way round; std::clamp would then be undefined.
@@ -36,7 +34,7 @@ void InputController::Reflect(Reflector<InputController>& r) {
 }
 
 void InputController::Awake() {
-    instance = this;
+    TakeSlot();
     mainCamera = Camera::main();
     // A zero sensitivity would turn the screen size into infinity; scene data must not.
     if (sensitivity.x == 0.0f || sensitivity.y == 0.0f) {
@@ -60,19 +58,20 @@ void InputController::Start() {
 
 bool InputController::CheckSteeredObject(Component& mover) {
     bool body = mover.GetComponent<Rigidbody>() != nullptr;
-    bool controller = mover.GetComponent<InputController>() != nullptr;
+    bool controller = instance != nullptr;
     if (body && controller) return true;
-    std::string missing = !body && !controller ? "a Rigidbody and an InputController"
-                          : !body              ? "a Rigidbody"
-                                               : "an InputController";
+    std::string missing = !body && !controller
+                              ? "a Rigidbody on its object and an InputController in the scene"
+                          : !body ? "a Rigidbody on its object"
+                                  : "an InputController in the scene";
     Log::Error(mover.GetType().name + " on \"" + mover.name() + "\" needs " + missing +
-               " on its object; it does nothing");
+               "; it does nothing");
     mover.SetEnabled(false);
     return false;
 }
 
 void InputController::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    LeaveSlot();
 }
 
 void InputController::CentrePositions() {

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/core/Core.h"
+#include "platform/core/Slot.h"
 
 namespace pg {
 
@@ -7,7 +8,7 @@ class Camera;
 
 // Relative finger steering: every drag starts at the bottom middle of the screen, so the value
 // follows how far the finger travelled, not where it is. Short still presses are taps.
-class InputController : public Component {
+class InputController : public Component, public Slot<InputController> {
     PG_COMPONENT(InputController)
 public:
     enum class PlayerMovementMode { Rotating = 0, Sliding = 1 };
@@ -18,15 +19,14 @@ public:
 
     static void Reflect(Reflector<InputController>& r);
 
-    static InputController* instance;
-
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
     void Update() override;
 
-    // The steered movers need a body and a controller on their own object. Logs once for a
-    // mover that lacks either and switches it off, so it does nothing.
+    // The steered movers need a body on their own object and the live controller (instance),
+    // which is what they steer by. Logs once for a mover that lacks either and switches it
+    // off, so it does nothing.
     static bool CheckSteeredObject(Component& mover);
 
     // True when a press there lands on a button, panel or advert; it starts no drag.

@@ -6,8 +6,6 @@
 
 namespace pg {
 
-SoundManager* SoundManager::instance = nullptr;
-
 void SoundManager::Reflect(Reflector<SoundManager>& r) {
     r.Field("click", &SoundManager::click);
     r.Field("levelComplete", &SoundManager::levelComplete);
@@ -27,11 +25,11 @@ void SoundManager::Reflect(Reflector<SoundManager>& r) {
 }
 
 void SoundManager::Awake() {
-    instance = this;
+    TakeSlot();
 }
 
 void SoundManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    LeaveSlot();
 }
 
 void SoundManager::Initialize() {

@@ -5,6 +5,7 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Core.h"
+#include "platform/core/Slot.h"
 
 namespace pg {
 
@@ -12,12 +13,10 @@ class AudioSource;
 
 // Effects are fire-and-forget one-shots on a shared source; switching sound off deactivates
 // this object, which silences both sources, so it sits on an object of its own.
-class SoundManager : public Component {
+class SoundManager : public Component, public Slot<SoundManager> {
     PG_COMPONENT(SoundManager)
 public:
     static void Reflect(Reflector<SoundManager>& r);
-
-    static SoundManager* instance;
 
     void Awake() override;
     void OnDestroy() override;

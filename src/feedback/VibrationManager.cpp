@@ -6,8 +6,6 @@
 
 namespace pg {
 
-VibrationManager* VibrationManager::instance = nullptr;
-
 void VibrationManager::Reflect(Reflector<VibrationManager>& r) {
     r.Method("Initialize", &VibrationManager::Initialize);
     r.Method("InitializeHaptics", &VibrationManager::InitializeHaptics);
@@ -15,12 +13,12 @@ void VibrationManager::Reflect(Reflector<VibrationManager>& r) {
 }
 
 void VibrationManager::Awake() {
-    instance = this;
+    TakeSlot();
     Initialize();
 }
 
 void VibrationManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    LeaveSlot();
 }
 
 void VibrationManager::Initialize() {

@@ -2,21 +2,20 @@
 // The app-wide haptics switch. Members named here are relied on by the score keeper and the
 // level play; extend, do not rename.
 #include "platform/core/Core.h"
+#include "platform/core/Slot.h"
 #include "platform/haptics/VibrationType.h"
 
 namespace pg {
 
 // Switching haptics off deactivates this object (ending any MultiVibrate), so it sits on an
 // object of its own.
-class VibrationManager : public Component {
+class VibrationManager : public Component, public Slot<VibrationManager> {
     PG_COMPONENT(VibrationManager)
 public:
     // The haptics package's kinds, handed over unchanged.
     using VibrationType = ::pg::VibrationType;
 
     static void Reflect(Reflector<VibrationManager>& r);
-
-    static VibrationManager* instance;
 
     void Awake() override;
     void OnDestroy() override;

@@ -18,7 +18,6 @@
 
 namespace pg {
 
-GameController* GameController::instance = nullptr;
 bool GameController::soundOn = false;
 bool GameController::isIphone = false;
 bool GameController::vibrateOn = false;
@@ -55,7 +54,7 @@ void GameController::Reflect(Reflector<GameController>& r) {
 }
 
 void GameController::Awake() {
-    instance = this;
+    TakeSlot();
     gameSceneLoaded = true;
     doNotInitialize = false;
     Time::SetTimeScale(1.0f);
@@ -81,7 +80,7 @@ void GameController::Update() {
 }
 
 void GameController::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    LeaveSlot();
 }
 
 void GameController::Start() {

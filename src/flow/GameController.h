@@ -3,6 +3,7 @@
 
 #include "flow/OutboundLinks.h"
 #include "platform/core/Core.h"
+#include "platform/core/Slot.h"
 #include "platform/haptics/VibrationType.h"
 
 namespace pg {
@@ -13,12 +14,10 @@ class Text;
 // The shell of the game scene: start screen, in-game interface, settings, the reloads of the
 // game scene with their adverts, the skip and revive flows, and the outbound links. A fresh
 // one comes with every load of the game scene; the static flags live for the whole run.
-class GameController : public Component {
+class GameController : public Component, public Slot<GameController> {
     PG_COMPONENT(GameController)
 public:
     static void Reflect(Reflector<GameController>& r);
-
-    static GameController* instance;
 
     void Awake() override;
     void OnDestroy() override;

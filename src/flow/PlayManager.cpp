@@ -40,7 +40,6 @@
 
 namespace pg {
 
-PlayManager* PlayManager::instance = nullptr;
 bool PlayManager::gameOver = false;
 bool PlayManager::balancing = true;
 AnimationCurve PlayManager::ProgressCurve;
@@ -102,7 +101,7 @@ void PlayManager::Reflect(Reflector<PlayManager>& r) {
 }
 
 void PlayManager::Awake() {
-    instance = this;
+    TakeSlot();
     gameOver = false;
     ProgressCurve = _progressCurve;
     if (CameraController* rig = cameraController.get()) mainCamera = rig->mainCamera;
@@ -113,7 +112,7 @@ void PlayManager::Awake() {
 }
 
 void PlayManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    LeaveSlot();
     EndSlowMotion();
 }
 

@@ -6,6 +6,7 @@
 
 #include "flow/LevelEndPanel.h"
 #include "platform/core/Core.h"
+#include "platform/core/Slot.h"
 
 namespace pg {
 
@@ -26,7 +27,7 @@ struct ScreenBox {
 
 // One attempt at one level, from the load of the game scene to the win or the failure;
 // every attempt ends with the game scene loaded again, which makes a fresh one.
-class PlayManager : public Component {
+class PlayManager : public Component, public Slot<PlayManager> {
     PG_COMPONENT(PlayManager)
 public:
     enum class LevelLoadingMode { DoNotLoad = 0, Repeat = 1, LoadLast = 2 };
@@ -35,7 +36,6 @@ public:
 
     static void Reflect(Reflector<PlayManager>& r);
 
-    static PlayManager* instance;
     static bool gameOver;
     static bool balancing;
     static AnimationCurve ProgressCurve;

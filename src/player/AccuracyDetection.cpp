@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/core/Reflector.h"
+#include "platform/ik/IkService.h"
 #include "platform/ui/Text.h"
 #include "player/PlayerController.h"
 #include "progress/ScoreManager.h"
@@ -20,10 +21,17 @@ void AccuracyDetection::Start() {
     for (PlayerController* pc : FindObjectsOfType<PlayerController>())
         pcs.push_back(pc);
     Show(0.0f);
+    if (IkService* ik = IkService::Find())
+        ik->solved.AddListener(this, &AccuracyDetection::MeasureSolved);
 }
 
-void AccuracyDetection::Update() {
-    if (!Input::GetPointer()) return;
+void AccuracyDetection::OnDestroy() {
+    if (IkService* ik = IkService::Find())
+        ik->solved.RemoveListener(this, &AccuracyDetection::MeasureSolved);
+}
+
+void AccuracyDetection::MeasureSolved() {
+    if (!isActiveAndEnabled() || !Input::GetPointer()) return;
     for (const Ref<PlayerController>& pc : pcs) {
         if (pc) pc->UpdateAccuracy(false);
     }

@@ -15,13 +15,15 @@ public:
     static void Reflect(Reflector<AccuracyDetection>& r);
 
     void Start() override;
-    void Update() override;
+    void OnDestroy() override;
 
     Ref<Text> text;
     Gradient gradient;
     std::vector<Ref<PlayerController>> pcs;
 
 private:
+    // After the IK solve, so the label shows this frame's pose.
+    void MeasureSolved();
     void Show(float accuracy);
 };
 

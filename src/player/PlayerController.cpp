@@ -10,6 +10,7 @@
 #include "flow/PlayManager.h"
 #include "platform/core/Reflector.h"
 #include "platform/ik/CCDIK.h"
+#include "platform/ik/IkService.h"
 #include "platform/ik/LimbIK.h"
 #include "platform/physics/CharacterJoint.h"
 #include "platform/physics/Collider.h"
@@ -186,20 +187,8 @@ void PlayerController::Awake() {
 // A fresh solver that keeps the bones where the previous frame left them (no fixing back to
 // the rest pose) and settles in two iterations, so the head follows its handle smoothly.
 void PlayerController::ReplaceHeadSolver() {
-    CCDIK* old = headIK.get();
-    if (!old) return;
-    auto* fresh = old->gameObject()->AddComponent<CCDIK>();
-    fresh->bones = old->bones;
-    fresh->target = old->target;
-    fresh->useRotationLimits = old->useRotationLimits;
-    fresh->XY = old->XY;
-    fresh->positionWeight = 1.0f;
-    fresh->tolerance = 0.0f;
-    fresh->maxIterations = 2;
-    fresh->fixTransforms = false;
-    fresh->Initiate(hipBone.get());
-    Object::Destroy(old);
-    headIK = fresh;
+    constexpr CCDIK::Tuning kHead{1.0f, 0.0f, 2, false};
+    if (CCDIK* old = headIK.get()) headIK = old->ReplaceWith(kHead, hipBone.get());
 }
 
 void PlayerController::Start() {
@@ -315,7 +304,7 @@ void PlayerController::UpdateSelectedHandle() {
         h->target->SetPosition({w.x, y, h->Zpos});
     }
     UpdateButtonPositions();
-    UpdateAccuracy(isRoot);
+    RequestMeasure(isRoot);
 }
 
 float PlayerController::SettledFootHeight(float y) {
@@ -337,14 +326,33 @@ void PlayerController::ReleaseSelectedHandle() {
     MarkLimbs();
     UpdateButtonPositions();
     Vibrate(VibrationType::Selection);
-    StartRoutine(MeasureSolvedPose(wasRoot));
+    RequestMeasure(wasRoot);
 }
 
-// The drag step reads the bones of the previous solve, so a quick release would leave the
-// score one step behind the pose on screen.
-Routine PlayerController::MeasureSolvedPose(bool rootMoved) {
-    co_await EndOfFrame{};
+void PlayerController::RequestMeasure(bool rootMoved) {
+    IkService* ik = IkService::Find();
+    if (!ik) {
+        // Nothing solves without the service: the bones on hand are the pose.
+        UpdateAccuracy(rootMoved);
+        return;
+    }
+    if (!measurePending_) ik->solved.AddListener(this, &PlayerController::MeasureSolvedPose);
+    measurePending_ = true;
+    measureRoot_ = measureRoot_ || rootMoved;
+}
+
+void PlayerController::MeasureSolvedPose() {
+    if (IkService* ik = IkService::Find())
+        ik->solved.RemoveListener(this, &PlayerController::MeasureSolvedPose);
+    bool rootMoved = measureRoot_;
+    measurePending_ = measureRoot_ = false;
     UpdateAccuracy(rootMoved);
+}
+
+void PlayerController::OnDestroy() {
+    if (!measurePending_) return;
+    if (IkService* ik = IkService::Find())
+        ik->solved.RemoveListener(this, &PlayerController::MeasureSolvedPose);
 }
 
 void PlayerController::UpdateButtonPositions() {

@@ -50,6 +50,7 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
     void OnCollisionEnter(const Collision& collision) override;
     void OnTriggerEnter(Collider* other) override;
 
@@ -177,13 +178,18 @@ private:
     Routine OnPoseImageTakenRoutine();
     Routine UpdateHandlesRoutine();
     Routine FinishPoseRoutine();
-    Routine MeasureSolvedPose(bool rootMoved);
+    // A drag or a release asks for a measurement; it is taken once the IK has solved this
+    // frame's targets, so the score is the pose on screen.
+    void RequestMeasure(bool rootMoved);
+    void MeasureSolvedPose();
     void UpdateSelectedHandle();
     void ReleaseSelectedHandle();
     void ReplaceHeadSolver();
     // Removes every fixed joint in the scene whose connected body lies in `tree`.
     static void ReleaseWelds(GameObject* tree);
     bool listening_ = false;
+    bool measurePending_ = false;
+    bool measureRoot_ = false;
     // Per allHandles entry: within the tolerance at the last marking (with kRetickFactor).
     std::vector<bool> matched_;
     // Off until the start pose is marked, so parts already in place do not tick.

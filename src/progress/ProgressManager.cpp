@@ -13,8 +13,6 @@
 
 namespace pg {
 
-ProgressManager* ProgressManager::instance = nullptr;
-
 void ProgressManager::Reflect(Reflector<ProgressManager>& r) {
     r.Field("progressImage", &ProgressManager::progressImage);
     r.Field("mask", &ProgressManager::mask);
@@ -29,7 +27,7 @@ void ProgressManager::Reflect(Reflector<ProgressManager>& r) {
 }
 
 void ProgressManager::Awake() {
-    instance = this;
+    TakeSlot();
     if (RectTransform* m = mask.get()) {
         const Rect r = m->rect();
         progressBarLength = r.width;
@@ -41,7 +39,7 @@ void ProgressManager::Awake() {
 }
 
 void ProgressManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    LeaveSlot();
 }
 
 void ProgressManager::InitializeProgressBar(int newLevel) {

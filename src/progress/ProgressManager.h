@@ -2,6 +2,7 @@
 // The level progress display. Members named here are relied on by the game flow; extend, do
 // not rename.
 #include "platform/core/Core.h"
+#include "platform/core/Slot.h"
 
 namespace pg {
 
@@ -9,12 +10,10 @@ class Animator;
 class RectTransform;
 class Text;
 
-class ProgressManager : public Component {
+class ProgressManager : public Component, public Slot<ProgressManager> {
     PG_COMPONENT(ProgressManager)
 public:
     static void Reflect(Reflector<ProgressManager>& r);
-
-    static ProgressManager* instance;
 
     void Awake() override;
     void OnDestroy() override;

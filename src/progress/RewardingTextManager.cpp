@@ -8,8 +8,6 @@
 
 namespace pg {
 
-RewardingTextManager* RewardingTextManager::instance = nullptr;
-
 void RewardingTextManager::Reflect(Reflector<RewardingTextManager>& r) {
     r.Field("animator", &RewardingTextManager::animator);
     r.Field("text", &RewardingTextManager::text);
@@ -18,11 +16,11 @@ void RewardingTextManager::Reflect(Reflector<RewardingTextManager>& r) {
 }
 
 void RewardingTextManager::Start() {
-    instance = this;
+    TakeSlot();
 }
 
 void RewardingTextManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    LeaveSlot();
 }
 
 void RewardingTextManager::ShowReward(RewardLevel level) {

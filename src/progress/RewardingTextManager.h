@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/core/Core.h"
+#include "platform/core/Slot.h"
 
 namespace pg {
 
@@ -10,15 +11,13 @@ class Animator;
 class Text;
 
 // Pops up a word of praise; one at a time, until the animation says it has gone.
-class RewardingTextManager : public Component {
+class RewardingTextManager : public Component, public Slot<RewardingTextManager> {
     PG_COMPONENT(RewardingTextManager)
 public:
     enum class RewardLevel { low = 0, medium = 1, high = 2 };
     PG_ENUM_NAMES(RewardLevel, RewardLevel::low, RewardLevel::medium, RewardLevel::high)
 
     static void Reflect(Reflector<RewardingTextManager>& r);
-
-    static RewardingTextManager* instance;
 
     void Start() override;
     void OnDestroy() override;

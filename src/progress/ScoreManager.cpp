@@ -19,7 +19,6 @@
 
 namespace pg {
 
-ScoreManager* ScoreManager::instance = nullptr;
 int ScoreManager::level = 0;
 int ScoreManager::score = 0;
 bool ScoreManager::usingStars = true;
@@ -83,7 +82,7 @@ void ScoreManager::SetCoins(int value) {
 }
 
 void ScoreManager::Awake() {
-    instance = this;
+    TakeSlot();
     StoredSettings& settings = Engine::instance->settings();
     highScore = settings.GetInt(SettingKeys::kHighScore, 0, INT_MAX);
     level = StoredLevel();
@@ -93,7 +92,7 @@ void ScoreManager::Awake() {
 }
 
 void ScoreManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    LeaveSlot();
 }
 
 void ScoreManager::StartGame() {

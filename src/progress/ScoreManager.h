@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/Core.h"
+#include "platform/core/Slot.h"
 
 namespace pg {
 
@@ -12,7 +13,7 @@ class PlayerController;
 class RectTransform;
 class Text;
 
-class ScoreManager : public Component {
+class ScoreManager : public Component, public Slot<ScoreManager> {
     PG_COMPONENT(ScoreManager)
 public:
     // A star along the progress bar; its threshold is also its place on the bar.
@@ -27,7 +28,6 @@ public:
 
     static void Reflect(Reflector<ScoreManager>& r);
 
-    static ScoreManager* instance;
     static int level;
     static int score;
     static bool usingStars;

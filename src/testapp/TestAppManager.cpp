@@ -8,8 +8,6 @@
 
 namespace pg {
 
-TestAppManager* TestAppManager::instance = nullptr;
-
 void TestAppManager::Reflect(Reflector<TestAppManager>& r) {
     r.Field("menuPanel", &TestAppManager::menuPanel);
     r.Field("menus", &TestAppManager::menus);
@@ -31,7 +29,7 @@ void TestAppManager::Awake() {
         return;
     }
     Object::DontDestroyOnLoad(gameObject());
-    instance = this;
+    TakeSlot();
     loadedListener_ = Engine::instance->scenes().AddSceneLoadedListener(
         [this](Scene*, LoadSceneMode) { OnSceneLoaded.Invoke(); }, this);
 }
@@ -44,7 +42,7 @@ void TestAppManager::Start() {
 
 void TestAppManager::OnDestroy() {
     if (instance != this) return;
-    instance = nullptr;
+    LeaveSlot();
     Engine::instance->scenes().RemoveSceneLoadedListener(loadedListener_);
 }
 

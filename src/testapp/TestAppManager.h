@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "platform/core/Core.h"
+#include "platform/core/Slot.h"
 
 namespace pg {
 
@@ -10,12 +11,10 @@ class Button;
 // The root of the tuning overlay: one per run of the app, kept across scene loads, telling
 // its panels after every load. Its first opening turns the publisher's banner and
 // interstitials off for testers.
-class TestAppManager : public Component {
+class TestAppManager : public Component, public Slot<TestAppManager> {
     PG_COMPONENT(TestAppManager)
 public:
     static void Reflect(Reflector<TestAppManager>& r);
-
-    static TestAppManager* instance;
 
     void Awake() override;
     void Start() override;

@@ -43,8 +43,8 @@ private:
 
     // Scenes are reloaded on every level, and the win card's stars live only while it shows:
     // live textures are shared, and the pixels are kept so that a shape is painted once a run
-    // (the largest, a 160-pixel star, took 10 ms). A texture is made afresh, not kept, as its
-    // upload belongs to the renderer of the day.
+    // (painting is per pixel on the CPU, too slow to redo on every show). A texture is made
+    // afresh, not kept, as its upload belongs to the renderer of the day.
     using DrawKey = std::tuple<Shape, int, float>;
     static std::map<DrawKey, std::weak_ptr<Texture>> drawn_;
     static std::map<DrawKey, std::vector<uint8_t>> painted_;

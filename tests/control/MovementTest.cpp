@@ -227,34 +227,48 @@ TEST_F(MovementTest, TranslatePositionMovesAlongWorldAxesWhateverItsRotation) {
 TEST_F(MovementTest, AMoverWithoutItsBodyOrControllerLogsOnceAndDoesNothing) {
     struct Case {
         std::string components;
+        bool steering;  // a live controller elsewhere, steering hard
         std::string line;
     };
+    const std::string body = R"({"type": "Rigidbody", "fields": {"useGravity": false}},
+        {"type": "SphereCollider"}, )";
     const std::vector<Case> cases = {
-        {R"({"type": "InputController"}, {"type": "SlidingPlayerMovement"})",
+        {R"({"type": "InputController"}, {"type": "SlidingPlayerMovement"})", true,
          "SlidingPlayerMovement on \"Odd\" needs a Rigidbody on its object; it does nothing"},
-        {R"({"type": "Rigidbody", "fields": {"useGravity": false}},
-            {"type": "SphereCollider"}, {"type": "YRotationPlayerMovement"})",
-         "YRotationPlayerMovement on \"Odd\" needs an InputController on its object; it does "
+        {body + R"({"type": "YRotationPlayerMovement"})", false,
+         "YRotationPlayerMovement on \"Odd\" needs an InputController in the scene; it does "
          "nothing"},
-        {R"({"type": "PlayerMovement"})",
-         "PlayerMovement on \"Odd\" needs a Rigidbody and an InputController on its object; it "
-         "does nothing"},
+        {R"({"type": "PlayerMovement"})", false,
+         "PlayerMovement on \"Odd\" needs a Rigidbody on its object and an InputController in "
+         "the scene; it does nothing"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         Fresh();
-        // The live controller sits elsewhere, steering hard.
-        LoadScene(R"({"objects": [{"name": "Steering", "components": [{"type": "InputController"}]},
-            {"name": "Odd", "components": [)" +
-                  c.components + "]}]}");
-        InputController::instance = GameObject::Find("Steering")->GetComponent<InputController>();
-        InputController::instance->inputValue.x = 1.0f;
+        LoadScene(R"({"objects": [{"name": "Odd", "components": [)" + c.components + "]}]}");
+        if (c.steering) {
+            InputController::instance = GameObject::Find("Odd")->GetComponent<InputController>();
+            InputController::instance->inputValue.x = 1.0f;
+        }
         Steps(20);
         EXPECT_EQ(log->Count(c.line), 1);
         Transform* t = GameObject::Find("Odd")->transform();
         EXPECT_EQ(t->position(), Vec3(0.0f));
         EXPECT_NEAR(Yaw(t), 0.0f, 1e-5f);
     }
+}
+
+// What the check accepts is what the mover reads: the live controller on another object
+// steers a mover whose own object has none.
+TEST_F(MovementTest, AMoverSteersByTheLiveControllerOnAnotherObject) {
+    LoadScene(R"({"objects": [{"name": "Steering", "components": [{"type": "InputController"}]},
+        {"name": "Board", "components": [{"type": "Rigidbody", "fields": {"useGravity": false}},
+            {"type": "SphereCollider"}, {"type": "SlidingPlayerMovement"}]}]})");
+    InputController::instance = GameObject::Find("Steering")->GetComponent<InputController>();
+    InputController::instance->inputValue.x = 1.0f;
+    Steps(20);
+    EXPECT_FALSE(log->ContainsSubstring("it does nothing"));
+    EXPECT_GT(GameObject::Find("Board")->transform()->position().x, 0.1f);
 }
 
 }  // namespace

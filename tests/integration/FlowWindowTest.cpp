@@ -13,6 +13,7 @@
 #include "platform/app/WindowRunner.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GlRenderBackend.h"
+#include "platform/render/GlTestFixture.h"
 #include "platform/render/RenderService.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Screen.h"
@@ -30,33 +31,8 @@ namespace {
 
 // The game drawn by the real GL backend into a hidden window (Xvfb in CI); skipped where no
 // display or GL is to be had. FLOW_SCREENSHOT_DIR keeps the pictures.
-class FlowWindowTest : public FlowTest {
+class FlowWindowTest : public GlWindowTest<FlowTest, 540, 1170> {
 protected:
-    void SetUp() override {
-        WindowDesc wd;
-        wd.width = 540;
-        wd.height = 1170;
-        wd.hidden = true;
-        wd.fitToDesktop = false;
-        wd.vsync = false;
-        std::string error;
-        if (!window_.Open(wd, error)) GTEST_SKIP() << "no GL window: " << error;
-        RenderSettings::Reset();
-        int w, h;
-        window_.DrawableSize(w, h);
-        Screen::SetSize(w, h);
-        FlowTest::SetUp();
-        bool built = false;
-        engine->AddService(std::make_unique<RenderService>(
-            std::make_unique<GlRenderBackend>(window_.gles(), &built)));
-        ASSERT_TRUE(built);
-    }
-    void TearDown() override {
-        FlowTest::TearDown();
-        window_.Close();
-        RenderSettings::Reset();
-        Screen::Reset();
-    }
     void Shot(const std::string& name) {
         const char* dir = std::getenv("FLOW_SCREENSHOT_DIR");
         std::string path =
@@ -75,8 +51,6 @@ protected:
             if (b->gameObject()->name() == name) return b;
         return nullptr;
     }
-
-    Window window_;
 };
 
 // Level 13's course has a steer prompt just after the start: each end card must be what the

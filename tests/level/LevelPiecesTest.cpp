@@ -1,17 +1,21 @@
 #include <gtest/gtest.h>
 
 #include "LevelFixture.h"
+#include "flow/GameController.h"
 #include "flow/SettingKeys.h"
 #include "level/Coin.h"
 #include "level/DestroyDependingOnLevel.h"
 #include "level/DestroyOnTriggerEnterPlayer.h"
 #include "level/Destroyer.h"
+#include "level/LevelManager.h"
 #include "level/Obstacle.h"
 #include "level/Water.h"
 #include "platform/anim/ClipPlayer.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/ui/RectTransform.h"
+#include "ui/CanvasManager.h"
 
 namespace pg {
 namespace {
@@ -215,6 +219,37 @@ TEST_F(LevelPiecesTest, PiecesThatRemoveThemselves) {
     body->transform()->SetPosition({0, 0, 4});
     Steps(1);
     EXPECT_EQ(GameObject::Find("Gate"), nullptr);
+}
+
+// A level that hides the start screen's UI switches off the menu's first two items and only
+// those, wherever they hang in the canvas; with the switch off it leaves the menu alone.
+TEST_F(LevelPiecesTest, HideStartUITurnsOffTheMenusFirstTwoItems) {
+    for (bool hide : {true, false}) {
+        GameObject* holder = GameObject::Create("Game Controller");
+        holder->SetActive(false);
+        GameController::instance = holder->AddComponent<GameController>();
+        GameObject* canvas = GameObject::Create("Start Canvas");
+        GameController::instance->startCanvas = canvas;
+        auto* menu = canvas->AddComponent<CanvasManager>();
+        std::vector<GameObject*> items;
+        for (const char* name : {"Title", "Settings", "Shop"}) {
+            GameObject* item = GameObject::Create(name);
+            item->transform()->SetParent(
+                items.empty() ? canvas->transform() : items[0]->transform(), false);
+            CanvasManager::MenuItem entry;
+            entry.transform = item->AddComponent<RectTransform>();
+            menu->menuItems.push_back(entry);
+            items.push_back(item);
+        }
+        GameObject::Create("Level")->AddComponent<LevelManager>()->hideStartUI = hide;
+        RunFrames(1);
+        GameController::instance = nullptr;
+        EXPECT_EQ(items[0]->activeSelf(), !hide);
+        EXPECT_EQ(items[1]->activeSelf(), !hide);
+        EXPECT_TRUE(items[2]->activeSelf());
+        for (const char* name : {"Game Controller", "Start Canvas", "Level"})
+            engine->DestroyImmediate(GameObject::Find(name));
+    }
 }
 
 }  // namespace

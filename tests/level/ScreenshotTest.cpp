@@ -11,6 +11,7 @@
 #include "platform/app/WindowRunner.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/GlRenderBackend.h"
+#include "platform/render/GlTestFixture.h"
 #include "platform/render/RenderService.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Screen.h"
@@ -20,35 +21,18 @@
 namespace pg {
 namespace {
 
-class LevelScreenshot : public test::LevelTest {
+class LevelScreenshot
+    : public test::GlWindowTest<test::LevelTest, Screen::kDefaultWidth, Screen::kDefaultHeight> {
 protected:
     void SetUp() override {
-        WindowDesc wd;
-        wd.width = Screen::kDefaultWidth;
-        wd.height = Screen::kDefaultHeight;
-        wd.hidden = true;
-        wd.fitToDesktop = false;
-        wd.vsync = false;
-        std::string error;
-        if (!window.Open(wd, error)) GTEST_SKIP() << "no GL window: " << error;
-        int w, h;
-        window.DrawableSize(w, h);
-        Screen::SetSize(w, h);
-        RenderSettings::Reset();
-        test::LevelTest::SetUp();
-        bool built = false;
-        engine->AddService(std::make_unique<RenderService>(
-            std::make_unique<GlRenderBackend>(window.gles(), &built)));
-        ASSERT_TRUE(built);
         savedBalancing = PlayManager::balancing;
+        GlWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         PlayManager::balancing = true;
     }
     void TearDown() override {
         PlayManager::balancing = savedBalancing;
-        test::LevelTest::TearDown();
-        window.Close();
-        Screen::Reset();
-        RenderSettings::Reset();
+        GlWindowTest::TearDown();
     }
     void Shoot(const std::string& name) {
         const char* dir = std::getenv("POSEGAME_SHOT_DIR");
@@ -62,7 +46,6 @@ protected:
         EXPECT_EQ(runner.Run(options), 0);
         EXPECT_TRUE(std::filesystem::exists(path)) << path;
     }
-    Window window;
     bool savedBalancing = false;
 };
 

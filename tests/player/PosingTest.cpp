@@ -163,16 +163,15 @@ TEST_F(Posing, AQuickReleaseScoresThePoseAsSolved) {
         Pointer(PointerEvent::Kind::Move, from + (to - from) * (float(i) / 3));
         RunFrames(1);
     }
-    // While dragging, the score reads the bones of the solve before the last step.
+    // While dragging, the score is measured after the frame's solve: no step behind.
     float dragged = pc->poseAccuracy;
     float solvedNow = 1.0f - pc->MeasureInaccuracy() / pc->maxInaccuracy;
-    EXPECT_LT(dragged, solvedNow - 0.01f) << "the drag step lags the solve by one step";
+    EXPECT_NEAR(dragged, solvedNow, 1e-5f) << "the score is the pose on screen mid-drag";
     Pointer(PointerEvent::Kind::Up, to);
     RunFrames(1);
     float shown = pc->poseAccuracy;
     float solved = 1.0f - pc->MeasureInaccuracy() / pc->maxInaccuracy;
     EXPECT_NEAR(shown, solved, 1e-5f) << "after letting go the score is the pose on screen";
-    EXPECT_GT(shown, dragged);
 }
 
 TEST_F(Posing, RotationWeightsFallOffOverOneAndAHalfUnits) {

@@ -7,6 +7,7 @@
 #include "platform/app/Window.h"
 #include "platform/app/WindowRunner.h"
 #include "platform/render/GlRenderBackend.h"
+#include "platform/render/GlTestFixture.h"
 #include "platform/render/RenderService.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Screen.h"
@@ -14,33 +15,9 @@
 namespace pg {
 namespace {
 
-class PlayerScreenshot : public test::PlayerTest {
+class PlayerScreenshot
+    : public test::GlWindowTest<test::PlayerTest, Screen::kDefaultWidth, Screen::kDefaultHeight> {
 protected:
-    void SetUp() override {
-        WindowDesc wd;
-        wd.width = Screen::kDefaultWidth;
-        wd.height = Screen::kDefaultHeight;
-        wd.hidden = true;
-        wd.fitToDesktop = false;
-        wd.vsync = false;
-        std::string error;
-        if (!window.Open(wd, error)) GTEST_SKIP() << "no GL window: " << error;
-        int w, h;
-        window.DrawableSize(w, h);
-        Screen::SetSize(w, h);
-        RenderSettings::Reset();
-        test::PlayerTest::SetUp();
-        bool built = false;
-        engine->AddService(std::make_unique<RenderService>(
-            std::make_unique<GlRenderBackend>(window.gles(), &built)));
-        ASSERT_TRUE(built);
-    }
-    void TearDown() override {
-        test::PlayerTest::TearDown();
-        window.Close();
-        Screen::Reset();
-        RenderSettings::Reset();
-    }
     std::string Shoot(const std::string& name) {
         const char* dir = std::getenv("POSEGAME_SHOT_DIR");
         std::string folder = dir ? dir : ::testing::TempDir();
@@ -54,7 +31,6 @@ protected:
         EXPECT_EQ(runner.Run(options), 0);
         return path;
     }
-    Window window;
 };
 
 TEST_F(PlayerScreenshot, CharacterWithHandlesInTheGameCamera) {

@@ -49,9 +49,9 @@ Window::~Window() {
 }
 
 bool Window::Open(const WindowDesc& desc, std::string& error) {
-    // On X11, EGL opened the window and its context about 15 ms sooner than GLX (Mesa,
-    // measured at start-up; SDL reads the hint as video starts). A display without EGL falls
-    // back to GLX, and a player's own SDL_VIDEO_X11_FORCE_EGL still decides.
+    // On X11, EGL opens the window and its context sooner than GLX (Mesa; SDL reads the hint
+    // as video starts), which shortens start-up. A display without EGL falls back to GLX, and
+    // a player's own SDL_VIDEO_X11_FORCE_EGL still decides.
     const bool preferEglOnX11 = !SDL_getenv(SDL_HINT_VIDEO_X11_FORCE_EGL);
     if (preferEglOnX11) SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {

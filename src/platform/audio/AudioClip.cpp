@@ -33,7 +33,7 @@ namespace pg {
 namespace {
 
 bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
-    // In one read: byte by byte, the start-up's sounds (1.3 MB) took over a millisecond.
+    // In one read: the start-up reads every sound, and byte by byte costs a call per byte.
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return false;
     const auto size = std::filesystem::file_size(path, ec);

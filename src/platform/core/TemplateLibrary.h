@@ -24,7 +24,7 @@ public:
 
     // The loaded template, or null with its errors appended ("file: /pointer: problem"). A
     // template that failed is not read again: later calls append one line that says so, as
-    // a broken template used in many places (a 16 MB one, 86 times) took a minute to check.
+    // a broken template used in many places would otherwise be read and checked at each use.
     const Entry* Get(const std::string& path, std::vector<std::string>& errors);
     bool IsLoaded(const std::string& path) const { return loaded_.count(path) != 0; }
     // Times a template file has been read and built, failed ones included.

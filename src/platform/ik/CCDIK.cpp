@@ -67,6 +67,21 @@ void CCDIK::Initiate(Transform* root) {
     StoreDefaults();
 }
 
+CCDIK* CCDIK::ReplaceWith(const Tuning& tuning, Transform* root) {
+    auto* fresh = gameObject()->AddComponent<CCDIK>();
+    fresh->bones = bones;
+    fresh->target = target;
+    fresh->useRotationLimits = useRotationLimits;
+    fresh->XY = XY;
+    fresh->positionWeight = tuning.positionWeight;
+    fresh->tolerance = tuning.tolerance;
+    fresh->maxIterations = tuning.maxIterations;
+    fresh->fixTransforms = tuning.fixTransforms;
+    fresh->Initiate(root);
+    Object::Destroy(this);
+    return fresh;
+}
+
 void CCDIK::StoreDefaults() {
     stored_.clear();
     for (const Bone& b : bones) {

@@ -10,10 +10,10 @@ namespace pg {
 class RotationLimit;
 
 // Turns a chain of bones (root first, the last one the tip) towards the target by cyclic
-// coordinate descent. Every setting is a plain public field, so a solver can be copied into a
-// new one field by field at run time; Initiate then stores the chain's default local pose,
-// which fixTransforms puts back at the start of every frame and rotation limits measure from.
-// The solve runs after every LateUpdate (after all limb solvers) while enabled.
+// coordinate descent. ReplaceWith swaps a solver for a retuned copy at run time; Initiate stores
+// the chain's default local pose, which fixTransforms puts back at the start of every frame and
+// rotation limits measure from. The solve runs after every LateUpdate (after all limb solvers)
+// while enabled.
 class CCDIK final : public Component {
     PG_COMPONENT(CCDIK)
 public:
@@ -43,6 +43,18 @@ public:
     void FixTransforms();
     // One solve now; the IK service calls it each frame.
     void Solve();
+
+    // How a replacement solves; the chain, target, limits and plane come from the original.
+    struct Tuning {
+        float positionWeight = 1.0f;
+        float tolerance = 0.0f;
+        int maxIterations = 4;
+        bool fixTransforms = true;
+    };
+    // Puts a fresh solver on this object with this one's chain, target, rotation limits and
+    // plane and the tuning given, initiated under root, and destroys this one. A replacement
+    // stores the pose the bones have now, so one made mid-game starts from where they are.
+    CCDIK* ReplaceWith(const Tuning& tuning, Transform* root);
 
     // Iterations and remaining tip distance of the last solve.
     int lastIterations() const { return lastIterations_; }

@@ -61,6 +61,7 @@ void IkService::AfterLateUpdate() {
         CCDIK* s = ref.get();
         if (s && s->isActiveAndEnabled()) s->Solve();
     }
+    solved.Invoke();
 }
 
 }  // namespace pg

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "platform/core/EngineService.h"
+#include "platform/core/EventList.h"
 #include "platform/core/Ref.h"
 
 namespace pg {
@@ -32,6 +33,10 @@ public:
     // reads or moves the bones.
     void PollInput() override;
     void AfterLateUpdate() override;
+
+    // Called once every solver has run, still in "after late update": whatever judges the
+    // pose (the score, the accuracy label) reads the bones of this frame's solve here.
+    EventList solved;
 
 private:
     std::vector<Ref<LimbIK>> limbs_;

@@ -60,7 +60,7 @@ GLuint Compile(GLenum kind, const std::string& source, const char* label) {
 }
 
 // Mipmaps made here, not by glGenerateMipmap: a software driver compiles a blit shader for
-// that on first use, which cost the first 3D frame about 50 ms.
+// that on first use, which would stall the first 3D frame.
 void UploadMipmaps(const Texture& t, GLenum internal, GLenum format) {
     std::unique_ptr<Texture> level;
     const Texture* above = &t;

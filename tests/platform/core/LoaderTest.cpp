@@ -219,8 +219,8 @@ TEST_F(Loader, TemplateErrorsCarryTheTemplatesOwnFileAndPointer) {
         << all;
 }
 
-// A broken template is read once however often it is used: re-read at each of its 86 uses,
-// one with a 16 MB string took a minute to check. Each use still says it does not load.
+// A broken template is read once however often it is used, as a big one re-read at each use
+// makes the load crawl. Each use still says it does not load.
 TEST_F(Loader, ABrokenTemplateUsedManyTimesIsReadOnce) {
     std::string json = R"({"objects": [)";
     for (int i = 1; i <= 40; ++i) {

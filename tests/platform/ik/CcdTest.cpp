@@ -259,20 +259,16 @@ TEST_F(CcdTest, AFreshSolverCopiedFromFieldsTakesOver) {
     Load(ChainScene(R"("maxIterations": 8, "XY": false, "useRotationLimits": false)"));
     CCDIK* old = solver;
     GameObject* hips = GameObject::Find("Hips");
-    auto* fresh = hips->AddComponent<CCDIK>();
-    fresh->bones = old->bones;
-    fresh->target = old->target;
-    fresh->useRotationLimits = old->useRotationLimits;
-    fresh->XY = old->XY;
-    fresh->positionWeight = 1.0f;
-    fresh->tolerance = 0.0f;
-    fresh->maxIterations = 2;
-    fresh->fixTransforms = false;
-    fresh->Initiate(hips->transform());
-    Object::Destroy(old);
+    // The tuning the character's head uses: two sweeps, no return to the rest pose.
+    CCDIK* fresh = old->ReplaceWith({1.0f, 0.0f, 2, false}, hips->transform());
+    EXPECT_EQ(fresh->bones.size(), old->bones.size());
+    EXPECT_EQ(fresh->target, old->target);
+    EXPECT_FALSE(fresh->useRotationLimits);
+    EXPECT_FALSE(fresh->fixTransforms);
     const Quat authored = chain[1]->localRotation();
     RunFrames(1);
     EXPECT_EQ(IkService::Find()->chainCount(), 1u);
+    EXPECT_EQ(hips->GetComponents<CCDIK>().size(), 1u) << "the original is gone";
     EXPECT_EQ(fresh->lastIterations(), 2);
     EXPECT_NE(chain[1]->localRotation(), authored);
     EXPECT_EQ(fresh->root(), hips->transform());

@@ -14,37 +14,48 @@
 
 namespace pg::test {
 
-// An engine drawing through the GL backend into a small hidden window. Skips the test when
-// there is no display or no GL 3.3.
-class GlRenderTest : public EngineTest {
+// Base's engine drawing through the GL backend into a hidden window of Width x Height (Xvfb
+// in CI), the screen at the window's drawable size. Skips the test when there is no display
+// or no GL 3.3; a fixture that sets up more after this SetUp checks IsSkipped() first.
+template <class Base, int Width, int Height>
+class GlWindowTest : public Base {
 protected:
-    static constexpr int kSize = 64;
-
     void SetUp() override {
         WindowDesc wd;
-        wd.width = wd.height = kSize;
+        wd.width = Width;
+        wd.height = Height;
         wd.hidden = true;
         wd.fitToDesktop = false;
         wd.vsync = false;
-        wd.msaaSamples = 0;
         std::string error;
         if (!window.Open(wd, error)) GTEST_SKIP() << "no GL window: " << error;
         int w, h;
         window.DrawableSize(w, h);
         Screen::SetSize(w, h);
         RenderSettings::Reset();
-        EngineTest::SetUp();
+        Base::SetUp();
+        // Again, over a fixture that sets a screen of its own.
+        Screen::SetSize(w, h);
         bool built = false;
-        render = engine->AddService(std::make_unique<RenderService>(
+        render = this->engine->AddService(std::make_unique<RenderService>(
             std::make_unique<GlRenderBackend>(window.gles(), &built)));
         ASSERT_TRUE(built);
     }
     void TearDown() override {
-        EngineTest::TearDown();
+        Base::TearDown();
         window.Close();
         Screen::Reset();
         RenderSettings::Reset();
     }
+
+    Window window;
+    RenderService* render = nullptr;
+};
+
+// A bare engine drawing into a small hidden window.
+class GlRenderTest : public GlWindowTest<EngineTest, 64, 64> {
+protected:
+    static constexpr int kSize = 64;
 
     static std::shared_ptr<Material> Unlit(const Color& c) {
         auto m = std::make_shared<Material>(ShaderKind::Unlit, "Flat");
@@ -76,9 +87,6 @@ protected:
         tex->ReadPixels(Vec4(0, 0, Screen::width(), Screen::height()), 0, 0);
         return tex;
     }
-
-    Window window;
-    RenderService* render = nullptr;
 };
 
 inline bool Near(const Color& a, const Color& b, float tol = 0.02f) {

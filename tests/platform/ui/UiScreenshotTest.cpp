@@ -5,6 +5,7 @@
 #include "platform/app/Window.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GlRenderBackend.h"
+#include "platform/render/GlTestFixture.h"
 #include "platform/render/RenderService.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Screen.h"
@@ -16,35 +17,13 @@ namespace {
 
 // The canvas drawn by the real GL backend into a hidden window (Xvfb in CI); skipped where
 // no display or no GL 3.3 is to be had.
-class UiScreenshotTest : public UiTest {
+class UiScreenshotTest : public GlWindowTest<UiTest, 270, 585> {
 protected:
-    void SetUp() override {
-        WindowDesc wd;
-        wd.width = 270;
-        wd.height = 585;
-        wd.hidden = true;
-        wd.fitToDesktop = false;
-        wd.vsync = false;
-        wd.msaaSamples = 0;
-        std::string error;
-        if (!window_.Open(wd, error)) GTEST_SKIP() << "no GL window: " << error;
-        RenderSettings::Reset();
-        UiTest::SetUp();
-        int w, h;
-        window_.DrawableSize(w, h);
-        Screen::SetSize(w, h);
-        bool built = false;
-        engine->AddService(std::make_unique<RenderService>(
-            std::make_unique<GlRenderBackend>(window_.gles(), &built)));
-        ASSERT_TRUE(built);
-    }
     void TearDown() override {
         // The backend logs GL errors only in builds with asserts (the sanitizer build).
         for (const std::string& line : log->Lines())
             EXPECT_EQ(line.find("GL error"), std::string::npos) << line;
-        UiTest::TearDown();
-        window_.Close();
-        RenderSettings::Reset();
+        GlWindowTest::TearDown();
     }
     std::unique_ptr<Texture> ReadScreen() {
         auto tex =
@@ -56,8 +35,6 @@ protected:
         return std::abs(a.r - b.r) < 0.05f && std::abs(a.g - b.g) < 0.05f &&
                std::abs(a.b - b.b) < 0.05f;
     }
-
-    Window window_;
 };
 
 TEST_F(UiScreenshotTest, ButtonFilledImageAndTextReachTheScreen) {
