@@ -37,7 +37,13 @@ private:
     const GpuMesh& MeshFor(const Mesh& mesh);
     uint32_t TextureFor(const Texture* texture, RenderStats& stats);
     void BindTarget(RenderTexture* target, int width, int height);
-    Mat4 FitShadow(const CameraFrame& frame) const;
+    struct ShadowFit {
+        Mat4 drawViewProj{1.0f};  // into the used corner's viewport
+        Mat4 viewProj{1.0f};      // from the world to the whole map's coordinates
+        int texels[2] = {kShadowMapSize, kShadowMapSize};  // the corner of the map in use
+        Vec4 spread{0.0f};  // the penumbra's radius in map coordinates, the corner's far edge
+    };
+    ShadowFit FitShadow(const CameraFrame& frame) const;
     void DrawItems(const CameraFrame& frame, const Program& p, bool shadowPass,
                    const Mat4& viewProj, const Mat4& lightViewProj, RenderStats& stats);
     void DrawSky(const CameraFrame& frame, RenderStats& stats);
@@ -52,6 +58,7 @@ private:
     uint32_t uiVao_ = 0, uiVbo_ = 0, uiEbo_ = 0;
     std::unique_ptr<Texture> whiteCpu_;
     int screenWidth_ = 1, screenHeight_ = 1;
+    Vec4 shadowSpread_{0.0f};
 };
 
 }  // namespace pg
