@@ -48,6 +48,9 @@ std::map<std::string, Declared>& Declarations() {
          {false, "N", "the random source's seed (a run prints its own; headless default fixed)"}},
         {"--width", {false, "W", "window width in pixels (1 to 16384)"}},
         {"--height", {false, "H", "window height in pixels (1 to 16384)"}},
+        {"--render-scale",
+         {false, "S|auto",
+          "the 3D scene's share of the window's resolution (0.35 to 1, default 1), or auto"}},
     };
     return all;
 }

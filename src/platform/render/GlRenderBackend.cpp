@@ -178,9 +178,10 @@ GlRenderBackend::GlRenderBackend(bool gles, bool* ok) : gles_(gles) {
     shadow_ = std::make_unique<Program>();
     sky_ = std::make_unique<Program>();
     ui_ = std::make_unique<Program>();
+    blit_ = std::make_unique<Program>();
     // In the order of GlShaders::Programs(), which the shader check compiles too.
-    Program* programs[] = {lit_.get(),    water_.get(), unlit_.get(),
-                           shadow_.get(), sky_.get(),   ui_.get()};
+    Program* programs[] = {lit_.get(), water_.get(), unlit_.get(), shadow_.get(),
+                           sky_.get(), ui_.get(),    blit_.get()};
     const auto& sources = GlShaders::Programs();
     bool built = sources.size() == std::size(programs);
     for (size_t i = 0; built && i < sources.size(); ++i)
@@ -266,6 +267,7 @@ GlRenderBackend::~GlRenderBackend() {
     shadow_.reset();
     sky_.reset();
     ui_.reset();
+    blit_.reset();
     if (gAlive == this) gAlive = nullptr;
 }
 
@@ -568,6 +570,35 @@ void GlRenderBackend::DrawCamera(const CameraFrame& frame, RenderStats& stats) {
     DrawItems(frame, *shadow_, false, viewProj, lightViewProj, stats);
     glDisable(GL_CULL_FACE);
     CheckErrors("camera");
+}
+
+void GlRenderBackend::ClearTarget(RenderTexture& target) {
+    BindTarget(&target, target.width(), target.height());
+    glDepthMask(GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+// A full-screen triangle rather than a framebuffer blit: a blit into a multisampled window is
+// an error on GLES 3.0.
+void GlRenderBackend::PresentScene(RenderTexture& target, int screenWidth, int screenHeight,
+                                   RenderStats& stats) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, screenWidth, screenHeight);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    glUseProgram(blit_->id);
+    blit_->SetInt(uTex, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, target.colorTexture);
+    glBindVertexArray(skyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    ++stats.drawCalls;
+    CheckErrors("present scene");
 }
 
 void GlRenderBackend::DrawUi(const std::vector<const UiDrawList*>& lists, int screenWidth,

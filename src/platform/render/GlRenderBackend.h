@@ -23,6 +23,9 @@ public:
     void DrawUi(const std::vector<const UiDrawList*>& lists, int screenWidth, int screenHeight,
                 RenderStats& stats) override;
     void ReadPixels(Texture& dst, const Vec4& rect, int destX, int destY) override;
+    void ClearTarget(RenderTexture& target) override;
+    void PresentScene(RenderTexture& target, int screenWidth, int screenHeight,
+                      RenderStats& stats) override;
     void EndFrame() override;
 
     static constexpr int kShadowMapSize = 1024;
@@ -50,7 +53,7 @@ private:
     void CheckErrors(const char* where);
 
     bool gles_;
-    std::unique_ptr<Program> lit_, water_, unlit_, shadow_, sky_, ui_;
+    std::unique_ptr<Program> lit_, water_, unlit_, shadow_, sky_, ui_, blit_;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     uint32_t whiteTexture_ = 0;
     uint32_t shadowFbo_ = 0, shadowMap_ = 0;

@@ -19,6 +19,7 @@ const std::vector<GlProgramSource>& GlShaders::Programs() {
         {"shadow", "", MeshVertex(), ShadowFragment()},
         {"sky", "", SkyVertex(), SkyFragment()},
         {"ui", "", UiVertex(), UiFragment()},
+        {"blit", "", BlitVertex(), BlitFragment()},
     };
     return programs;
 }
@@ -239,6 +240,27 @@ void main() {
     if (uAlphaOnly > 0.5) t = vec4(1.0, 1.0, 1.0, t.r);
     fragColor = vColor * t;
 }
+)";
+}
+
+// The scene target stretched over the screen by the sky's full-screen triangle.
+const char* GlShaders::BlitVertex() {
+    return R"(
+layout(location = 0) in vec2 aPos;
+out vec2 vUv;
+void main() {
+    vUv = aPos * 0.5 + 0.5;
+    gl_Position = vec4(aPos, 0.0, 1.0);
+}
+)";
+}
+
+const char* GlShaders::BlitFragment() {
+    return R"(
+in vec2 vUv;
+out vec4 fragColor;
+uniform sampler2D uTex;
+void main() { fragColor = vec4(texture(uTex, vUv).rgb, 1.0); }
 )";
 }
 

@@ -1,10 +1,13 @@
 #include "platform/render/RenderService.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 
 #include "platform/core/Engine.h"
 #include "platform/core/FrameProfile.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Input.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
@@ -137,10 +140,21 @@ void RenderService::RenderCamera(Camera& camera) {
     backend_->DrawCamera(scratch_, current_);
 }
 
+namespace {
+double NowSeconds() {
+    using Clock = std::chrono::steady_clock;
+    return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
 void RenderService::Render() {
     FrameProfile::PartClock clock(Engine::instance ? &Engine::instance->profile() : nullptr);
     totalDraws_ += current_.total();
     current_ = {};
+    // The whole frame's time, render to render: what a player waits for, swap included.
+    double now = NowSeconds();
+    if (lastRenderAt_ >= 0.0) scale_.Update(now - lastRenderAt_, Input::GetPointer());
+    lastRenderAt_ = now;
     backend_->BeginFrame(Screen::width(), Screen::height());
 
     std::vector<Camera*> cameras;
@@ -148,8 +162,31 @@ void RenderService::Render() {
         if (c->isActiveAndEnabled()) cameras.push_back(c);
     std::stable_sort(cameras.begin(), cameras.end(),
                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
-    for (Camera* c : cameras)
-        RenderCamera(*c);
+    RenderTexture* scene = nullptr;
+    if (scale_.value() < RenderScale::kMax) {
+        int w = std::max(1, int(std::lround(Screen::width() * scale_.value())));
+        int h = std::max(1, int(std::lround(Screen::height() * scale_.value())));
+        if (!sceneTarget_ || sceneTarget_->width() != w || sceneTarget_->height() != h)
+            sceneTarget_ = std::make_shared<RenderTexture>(w, h);
+        scene = sceneTarget_.get();
+        backend_->ClearTarget(*scene);
+    } else {
+        sceneTarget_.reset();
+    }
+    for (Camera* c : cameras) {
+        if (!scene || c->targetTexture) {
+            RenderCamera(*c);
+            continue;
+        }
+        // The projection keeps the screen's aspect; only the pixels drawn are fewer.
+        BuildFrame(*c, scratch_);
+        scratch_.target = scene;
+        scratch_.width = scene->width();
+        scratch_.height = scene->height();
+        ++current_.cameras;
+        backend_->DrawCamera(scratch_, current_);
+    }
+    if (scene) backend_->PresentScene(*scene, Screen::width(), Screen::height(), current_);
     clock.Mark("cameras");
 
     uiScratch_.clear();
