@@ -110,10 +110,10 @@ enum Uniform {
 };
 
 static const char* kUniformNames[kUniformCount] = {
-    "uViewProj",   "uModels",      "uCapsules", "uTexST",     "uLightViewProj", "uWave",
-    "uTime",       "uColor",       "uColor2",   "uMainTex",   "uShadowMap",     "uToLight",
-    "uLightColor", "uShadow",      "uAmbSky",   "uAmbGround", "uCamPos",        "uFog",
-    "uGloss",      "uInvViewProj", "uTop",      "uHorizon",   "uExponent",      "uScreen",
+    "uViewProj",   "uModels",      "uCapsules",    "uTexST",     "uLightViewProj", "uWave",
+    "uTime",       "uColor",       "uColor2",      "uMainTex",   "uShadowMap",     "uToLight",
+    "uLightColor", "uShadow",      "uAmbSky",      "uAmbGround", "uCamPos",        "uFog",
+    "uGloss",      "uInvViewProj", "uTop",         "uHorizon",   "uExponent",      "uScreen",
     "uTex",        "uAlphaOnly",   "uShadowSpread"};
 
 struct GlRenderBackend::Program {
@@ -413,8 +413,8 @@ GlRenderBackend::ShadowFit GlRenderBackend::FitShadow(const CameraFrame& frame) 
     // Texels a little coarser than the penumbra's taps are apart, so the four filtered taps
     // blend into one soft edge; only that corner of the map is drawn and read.
     Vec2 extent = fhi - flo;
-    Vec2 texels = glm::clamp(glm::ceil(extent / (0.7f * spread)), Vec2(16.0f),
-                             Vec2(float(kShadowMapSize)));
+    Vec2 texels =
+        glm::clamp(glm::ceil(extent / (0.7f * spread)), Vec2(16.0f), Vec2(float(kShadowMapSize)));
     Vec2 used = texels / float(kShadowMapSize);
     Mat4 proj = glm::ortho(flo.x, fhi.x, flo.y, fhi.y, 0.05f, radius * 4.0f);
     // Clip space squeezed into the used corner: [-1, 1] to [-1, 2 * used - 1].
@@ -477,9 +477,9 @@ void GlRenderBackend::DrawItems(const CameraFrame& frame, const Program& shadowP
                 (m.shader == ShaderKind::Water ? m.GetColor("_WaterColor") : m.color()).ToVec4());
             p->Set(uColor2, m.GetColor("_WaterShallowColor").ToVec4());
             p->Set(uGloss, m.HasProperty("_Glossiness") ? m.GetFloat("_Glossiness") : 0.2f);
-            p->Set(uShadow, Vec4(frame.light.shadows && item->receiveShadows ? 1.0f : 0.0f,
-                                 frame.light.shadowStrength, frame.light.softShadows ? 1.0f : 0.0f,
-                                 0.0f));
+            p->Set(uShadow,
+                   Vec4(frame.light.shadows && item->receiveShadows ? 1.0f : 0.0f,
+                        frame.light.shadowStrength, frame.light.softShadows ? 1.0f : 0.0f, 0.0f));
             p->Set(uShadowSpread, shadowSpread_);
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, TextureFor(m.mainTexture.get(), stats));
