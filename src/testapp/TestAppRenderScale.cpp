@@ -26,6 +26,7 @@ void TestAppRenderScale::Awake() {
     if (!d) return;
     d->ClearOptions();
     std::vector<std::string> labels;
+    labels.reserve(std::size(kScales));
     for (int i = 0; i < int(std::size(kScales)); ++i)
         labels.push_back(Label(i));
     d->AddOptions(labels);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace pg {
 namespace {
 
@@ -16,7 +18,8 @@ TEST(RenderScaleTest, StartsFromThePixelRatio) {
 
 // Frames of the given seconds for the given time, the pointer held or not.
 void Frames(RenderScale& s, double frame, double seconds, bool held = false) {
-    for (double t = 0.0; t < seconds - 1e-9; t += frame)
+    int frames = static_cast<int>(std::ceil(seconds / frame - 1e-9));
+    for (int i = 0; i < frames; ++i)
         s.Update(frame, held);
 }
 
