@@ -60,12 +60,14 @@ struct Level {
     }
 };
 
+// The argument is the 3D scene's render scale in percent.
 void BM_RenderLevel(benchmark::State& state) {
     Level level;
     if (!level.Open()) {
         state.SkipWithError("no GL window");
         return;
     }
+    level.render->renderScale().SetFixed(static_cast<float>(state.range(0)) / 100.0f);
     for (auto _ : state) {
         level.render->Render();
         level.window.Swap();
@@ -77,7 +79,10 @@ void BM_RenderLevel(benchmark::State& state) {
 }
 // Its minimum time is set in main.
 benchmark::internal::Benchmark* const renderLevel =
-    benchmark::RegisterBenchmark("BM_RenderLevel", BM_RenderLevel)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_RenderLevel", BM_RenderLevel)
+        ->Arg(100)
+        ->Arg(50)
+        ->Unit(benchmark::kMicrosecond);
 
 // The CPU side alone: gathering what the camera sees into draw items.
 void BM_BuildFrame(benchmark::State& state) {

@@ -9,6 +9,7 @@
 #include "testapp/TestAppLevelDropdown.h"
 #include "testapp/TestAppLevelSelectionButton.h"
 #include "testapp/TestAppManager.h"
+#include "testapp/TestAppRenderScale.h"
 #include "testapp/TestAppSkyAndWaterColor.h"
 #include "testapp/TestAppSound.h"
 #include "testapp/TestAppUI.h"
@@ -27,6 +28,7 @@ void RegisterTestAppTypes() {
     RegisterType<TestAppSkyAndWaterColor>();
     RegisterType<ColorPickerAdjustment>();
     RegisterType<TestAppCamera>();
+    RegisterType<TestAppRenderScale>();
 }
 
 }  // namespace pg

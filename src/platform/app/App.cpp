@@ -24,6 +24,7 @@
 #include "platform/publisher/PublisherSetup.h"
 #include "platform/render/GlRenderBackend.h"
 #include "platform/render/NullRenderBackend.h"
+#include "platform/render/RenderScale.h"
 #include "platform/render/RenderService.h"
 #include "platform/render/Screen.h"
 
@@ -222,16 +223,30 @@ int App::Main(int argc, char** argv, const std::string& defaultAssets) {
     Engine engine(desc);
     Log::Info("random seed " + std::to_string(engine.random().seed()) + " (--seed replays it)");
     engine.profile().SetEnabled(cl.Has("--profile"));
+    RenderService* render = nullptr;
     if (windowed) {
         bool built = true;
-        engine.AddService(std::make_unique<RenderService>(
+        render = engine.AddService(std::make_unique<RenderService>(
             std::make_unique<GlRenderBackend>(window.gles(), &built)));
         if (!built) {
             std::fprintf(stderr, "posegame: the renderer's shaders do not build (see the log)\n");
             return 1;
         }
     } else {
-        engine.AddService(std::make_unique<RenderService>(std::make_unique<NullRenderBackend>()));
+        render = engine.AddService(
+            std::make_unique<RenderService>(std::make_unique<NullRenderBackend>()));
+    }
+    if (cl.Has("--render-scale")) {
+        std::string scale = cl.Get("--render-scale");
+        double value = cl.GetDouble("--render-scale", 1.0, &ok);
+        if (scale == "auto") {
+            render->renderScale().SetAutomatic();
+        } else if (ok && value >= RenderScale::kMin && value <= RenderScale::kMax) {
+            render->renderScale().SetFixed(static_cast<float>(value));
+        } else {
+            std::fprintf(stderr, "posegame: --render-scale takes auto or 0.35 to 1\n");
+            return 2;
+        }
     }
     PublisherSetup::Options publisher;
     if (cl.Has(PublisherSetup::kOption)) publisher.overrides = cl.Get(PublisherSetup::kOption);

@@ -52,6 +52,9 @@ std::map<std::string, Declared>& Declarations() {
          {false, "T,R,B,L", "the screen's safe insets in drawable pixels (a notch, for tests)"}},
         {"--pixel-ratio",
          {false, "R", "drawable pixels per point (1 to 8) instead of the display's"}},
+        {"--render-scale",
+         {false, "S|auto",
+          "the 3D scene's share of the window's resolution (0.35 to 1, default 1), or auto"}},
     };
     return all;
 }

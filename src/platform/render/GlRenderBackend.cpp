@@ -105,15 +105,16 @@ enum Uniform {
     uScreen,
     uTex,
     uAlphaOnly,
+    uShadowSpread,
     kUniformCount
 };
 
 static const char* kUniformNames[kUniformCount] = {
-    "uViewProj",   "uModels",      "uCapsules", "uTexST",     "uLightViewProj", "uWave",
-    "uTime",       "uColor",       "uColor2",   "uMainTex",   "uShadowMap",     "uToLight",
-    "uLightColor", "uShadow",      "uAmbSky",   "uAmbGround", "uCamPos",        "uFog",
-    "uGloss",      "uInvViewProj", "uTop",      "uHorizon",   "uExponent",      "uScreen",
-    "uTex",        "uAlphaOnly"};
+    "uViewProj",   "uModels",      "uCapsules",    "uTexST",     "uLightViewProj", "uWave",
+    "uTime",       "uColor",       "uColor2",      "uMainTex",   "uShadowMap",     "uToLight",
+    "uLightColor", "uShadow",      "uAmbSky",      "uAmbGround", "uCamPos",        "uFog",
+    "uGloss",      "uInvViewProj", "uTop",         "uHorizon",   "uExponent",      "uScreen",
+    "uTex",        "uAlphaOnly",   "uShadowSpread"};
 
 struct GlRenderBackend::Program {
     GLuint id = 0;
@@ -177,9 +178,10 @@ GlRenderBackend::GlRenderBackend(bool gles, bool* ok) : gles_(gles) {
     shadow_ = std::make_unique<Program>();
     sky_ = std::make_unique<Program>();
     ui_ = std::make_unique<Program>();
+    blit_ = std::make_unique<Program>();
     // In the order of GlShaders::Programs(), which the shader check compiles too.
-    Program* programs[] = {lit_.get(),    water_.get(), unlit_.get(),
-                           shadow_.get(), sky_.get(),   ui_.get()};
+    Program* programs[] = {lit_.get(), water_.get(), unlit_.get(), shadow_.get(),
+                           sky_.get(), ui_.get(),    blit_.get()};
     const auto& sources = GlShaders::Programs();
     bool built = sources.size() == std::size(programs);
     for (size_t i = 0; built && i < sources.size(); ++i)
@@ -265,6 +267,7 @@ GlRenderBackend::~GlRenderBackend() {
     shadow_.reset();
     sky_.reset();
     ui_.reset();
+    blit_.reset();
     if (gAlive == this) gAlive = nullptr;
 }
 
@@ -378,8 +381,10 @@ void GlRenderBackend::BeginFrame(int screenWidth, int screenHeight) {
 }
 
 // The shadow covers the casters that fit a level (huge grounds receive but do not stretch it),
-// so a figure keeps a crisp shadow whatever the size of the floor.
-Mat4 GlRenderBackend::FitShadow(const CameraFrame& frame) const {
+// so a figure keeps a crisp shadow whatever the size of the floor. The map is fitted to the
+// casters' own footprint as the sun sees it, not to a sphere around them all: with the sun high
+// that is a small patch under the feet, and every pixel outside it skips the filter.
+GlRenderBackend::ShadowFit GlRenderBackend::FitShadow(const CameraFrame& frame) const {
     Vec3 lo(1e30f), hi(-1e30f);
     bool any = false;
     for (const auto& item : frame.items) {
@@ -388,14 +393,40 @@ Mat4 GlRenderBackend::FitShadow(const CameraFrame& frame) const {
         hi = glm::max(hi, item.boundsCentre + Vec3(item.boundsRadius));
         any = true;
     }
-    if (!any) return Mat4(1.0f);
+    if (!any) return {};
     Vec3 centre = 0.5f * (lo + hi);
     float radius = std::max(0.5f * glm::length(hi - lo), 1.0f);
     Vec3 dir = frame.light.direction;
     Vec3 up = std::abs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
     Mat4 view = glm::lookAt(centre - dir * (radius * 2.0f), centre, up);
-    Mat4 proj = glm::ortho(-radius, radius, -radius, radius, 0.05f, radius * 4.0f);
-    return proj * view;
+    // The penumbra keeps the width in the world it had on the sphere-fitted 1024 map.
+    float spread = 2.2f * 2.0f * radius / 1024.0f;
+    Vec2 flo(1e30f), fhi(-1e30f);
+    for (const auto& item : frame.items) {
+        if (!item.castShadows || item.boundsRadius > 25.0f) continue;
+        Vec2 c(view * Vec4(item.boundsCentre, 1.0f));
+        flo = glm::min(flo, c - Vec2(item.boundsRadius));
+        fhi = glm::max(fhi, c + Vec2(item.boundsRadius));
+    }
+    flo -= Vec2(2.0f * spread);
+    fhi += Vec2(2.0f * spread);
+    // Texels a little coarser than the penumbra's taps are apart, so the four filtered taps
+    // blend into one soft edge; only that corner of the map is drawn and read.
+    Vec2 extent = fhi - flo;
+    Vec2 texels =
+        glm::clamp(glm::ceil(extent / (0.7f * spread)), Vec2(16.0f), Vec2(float(kShadowMapSize)));
+    Vec2 used = texels / float(kShadowMapSize);
+    Mat4 proj = glm::ortho(flo.x, fhi.x, flo.y, fhi.y, 0.05f, radius * 4.0f);
+    // Clip space squeezed into the used corner: [-1, 1] to [-1, 2 * used - 1].
+    Mat4 corner = glm::translate(Mat4(1.0f), Vec3(used - 1.0f, 0.0f)) *
+                  glm::scale(Mat4(1.0f), Vec3(used, 1.0f));
+    ShadowFit fit;
+    fit.drawViewProj = proj * view;
+    fit.viewProj = corner * fit.drawViewProj;
+    fit.texels[0] = int(texels.x);
+    fit.texels[1] = int(texels.y);
+    fit.spread = Vec4(spread * used / extent, used);
+    return fit;
 }
 
 void GlRenderBackend::DrawItems(const CameraFrame& frame, const Program& shadowProgram,
@@ -446,9 +477,10 @@ void GlRenderBackend::DrawItems(const CameraFrame& frame, const Program& shadowP
                 (m.shader == ShaderKind::Water ? m.GetColor("_WaterColor") : m.color()).ToVec4());
             p->Set(uColor2, m.GetColor("_WaterShallowColor").ToVec4());
             p->Set(uGloss, m.HasProperty("_Glossiness") ? m.GetFloat("_Glossiness") : 0.2f);
-            p->Set(uShadow, Vec4(frame.light.shadows && item->receiveShadows ? 1.0f : 0.0f,
-                                 frame.light.shadowStrength, frame.light.softShadows ? 1.0f : 0.0f,
-                                 1.0f / kShadowMapSize));
+            p->Set(uShadow,
+                   Vec4(frame.light.shadows && item->receiveShadows ? 1.0f : 0.0f,
+                        frame.light.shadowStrength, frame.light.softShadows ? 1.0f : 0.0f, 0.0f));
+            p->Set(uShadowSpread, shadowSpread_);
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, TextureFor(m.mainTexture.get(), stats));
         }
@@ -502,13 +534,16 @@ void GlRenderBackend::DrawCamera(const CameraFrame& frame, RenderStats& stats) {
     glFrontFace(GL_CCW);
     glDepthMask(GL_TRUE);
     if (shadows) {
-        lightViewProj = FitShadow(frame);
+        ShadowFit fit = FitShadow(frame);
+        lightViewProj = fit.viewProj;
+        shadowSpread_ = fit.spread;
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
         glViewport(0, 0, kShadowMapSize, kShadowMapSize);
         glClear(GL_DEPTH_BUFFER_BIT);
+        glViewport(0, 0, fit.texels[0], fit.texels[1]);
         // Back faces into the map keep self-shadowing acne off the lit side.
         glCullFace(GL_FRONT);
-        DrawItems(frame, *shadow_, true, lightViewProj, lightViewProj, stats);
+        DrawItems(frame, *shadow_, true, fit.drawViewProj, lightViewProj, stats);
         glCullFace(GL_BACK);
     }
     glActiveTexture(GL_TEXTURE1);
@@ -535,6 +570,35 @@ void GlRenderBackend::DrawCamera(const CameraFrame& frame, RenderStats& stats) {
     DrawItems(frame, *shadow_, false, viewProj, lightViewProj, stats);
     glDisable(GL_CULL_FACE);
     CheckErrors("camera");
+}
+
+void GlRenderBackend::ClearTarget(RenderTexture& target) {
+    BindTarget(&target, target.width(), target.height());
+    glDepthMask(GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+// A full-screen triangle rather than a framebuffer blit: a blit into a multisampled window is
+// an error on GLES 3.0.
+void GlRenderBackend::PresentScene(RenderTexture& target, int screenWidth, int screenHeight,
+                                   RenderStats& stats) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, screenWidth, screenHeight);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    glUseProgram(blit_->id);
+    blit_->SetInt(uTex, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, target.colorTexture);
+    glBindVertexArray(skyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    ++stats.drawCalls;
+    CheckErrors("present scene");
 }
 
 void GlRenderBackend::DrawUi(const std::vector<const UiDrawList*>& lists, int screenWidth,

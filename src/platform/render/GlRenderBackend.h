@@ -23,6 +23,9 @@ public:
     void DrawUi(const std::vector<const UiDrawList*>& lists, int screenWidth, int screenHeight,
                 RenderStats& stats) override;
     void ReadPixels(Texture& dst, const Vec4& rect, int destX, int destY) override;
+    void ClearTarget(RenderTexture& target) override;
+    void PresentScene(RenderTexture& target, int screenWidth, int screenHeight,
+                      RenderStats& stats) override;
     void EndFrame() override;
 
     static constexpr int kShadowMapSize = 1024;
@@ -37,14 +40,20 @@ private:
     const GpuMesh& MeshFor(const Mesh& mesh);
     uint32_t TextureFor(const Texture* texture, RenderStats& stats);
     void BindTarget(RenderTexture* target, int width, int height);
-    Mat4 FitShadow(const CameraFrame& frame) const;
+    struct ShadowFit {
+        Mat4 drawViewProj{1.0f};  // into the used corner's viewport
+        Mat4 viewProj{1.0f};      // from the world to the whole map's coordinates
+        int texels[2] = {kShadowMapSize, kShadowMapSize};  // the corner of the map in use
+        Vec4 spread{0.0f};  // the penumbra's radius in map coordinates, the corner's far edge
+    };
+    ShadowFit FitShadow(const CameraFrame& frame) const;
     void DrawItems(const CameraFrame& frame, const Program& p, bool shadowPass,
                    const Mat4& viewProj, const Mat4& lightViewProj, RenderStats& stats);
     void DrawSky(const CameraFrame& frame, RenderStats& stats);
     void CheckErrors(const char* where);
 
     bool gles_;
-    std::unique_ptr<Program> lit_, water_, unlit_, shadow_, sky_, ui_;
+    std::unique_ptr<Program> lit_, water_, unlit_, shadow_, sky_, ui_, blit_;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     uint32_t whiteTexture_ = 0;
     uint32_t shadowFbo_ = 0, shadowMap_ = 0;
@@ -52,6 +61,7 @@ private:
     uint32_t uiVao_ = 0, uiVbo_ = 0, uiEbo_ = 0;
     std::unique_ptr<Texture> whiteCpu_;
     int screenWidth_ = 1, screenHeight_ = 1;
+    Vec4 shadowSpread_{0.0f};
 };
 
 }  // namespace pg

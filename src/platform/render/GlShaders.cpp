@@ -19,6 +19,7 @@ const std::vector<GlProgramSource>& GlShaders::Programs() {
         {"shadow", "", MeshVertex(), ShadowFragment()},
         {"sky", "", SkyVertex(), SkyFragment()},
         {"ui", "", UiVertex(), UiFragment()},
+        {"blit", "", BlitVertex(), BlitFragment()},
     };
     return programs;
 }
@@ -85,7 +86,7 @@ uniform sampler2D uMainTex;
 uniform sampler2DShadow uShadowMap;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
-uniform vec4 uShadow;   // on, strength, soft, texel size
+uniform vec4 uShadow;   // on, strength, soft, 0
 uniform vec3 uAmbSky;
 uniform vec3 uAmbGround;
 uniform vec3 uCamPos;
@@ -95,21 +96,25 @@ uniform float uGloss;
 vec3 toLinear(vec3 c) { return pow(c, vec3(2.2)); }
 vec3 toSrgb(vec3 c) { return pow(c, vec3(1.0 / 2.2)); }
 
-const vec2 kDisk[12] = vec2[](
-    vec2(-0.326, -0.406), vec2(-0.840, -0.074), vec2(-0.696, 0.457), vec2(-0.203, 0.621),
-    vec2(0.962, -0.195), vec2(0.473, -0.480), vec2(0.519, 0.767), vec2(0.185, -0.893),
-    vec2(0.507, 0.064), vec2(0.896, 0.412), vec2(-0.322, -0.933), vec2(-0.792, -0.598));
+uniform vec4 uShadowSpread;  // the penumbra's radius in map coordinates, the used corner
 
+// Four hardware-filtered comparisons on a rotated square: each is a 2x2 bilinear test, so the
+// sixteen depths they cover give the soft edge twelve point taps gave, at a third of the cost
+// on a software rasteriser.
 float ShadowTerm(float ndl) {
     if (uShadow.x < 0.5) return 1.0;
     vec3 c = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
-    if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
+    if (c.x <= 0.0 || c.x >= uShadowSpread.z || c.y <= 0.0 || c.y >= uShadowSpread.w || c.z >= 1.0)
+        return 1.0;
     c.z -= max(0.004 * (1.0 - ndl), 0.0012);
     float lit = 0.0;
     if (uShadow.z > 0.5) {
-        float spread = 2.2 * uShadow.w;
-        for (int i = 0; i < 12; ++i) lit += texture(uShadowMap, vec3(c.xy + kDisk[i] * spread, c.z));
-        lit /= 12.0;
+        vec2 s = uShadowSpread.xy;
+        lit = texture(uShadowMap, vec3(c.xy + vec2(-0.25, -0.6) * s, c.z)) +
+              texture(uShadowMap, vec3(c.xy + vec2(0.6, -0.25) * s, c.z)) +
+              texture(uShadowMap, vec3(c.xy + vec2(0.25, 0.6) * s, c.z)) +
+              texture(uShadowMap, vec3(c.xy + vec2(-0.6, 0.25) * s, c.z));
+        lit *= 0.25;
     } else {
         lit = texture(uShadowMap, c);
     }
@@ -235,6 +240,27 @@ void main() {
     if (uAlphaOnly > 0.5) t = vec4(1.0, 1.0, 1.0, t.r);
     fragColor = vColor * t;
 }
+)";
+}
+
+// The scene target stretched over the screen by the sky's full-screen triangle.
+const char* GlShaders::BlitVertex() {
+    return R"(
+layout(location = 0) in vec2 aPos;
+out vec2 vUv;
+void main() {
+    vUv = aPos * 0.5 + 0.5;
+    gl_Position = vec4(aPos, 0.0, 1.0);
+}
+)";
+}
+
+const char* GlShaders::BlitFragment() {
+    return R"(
+in vec2 vUv;
+out vec4 fragColor;
+uniform sampler2D uTex;
+void main() { fragColor = vec4(texture(uTex, vUv).rgb, 1.0); }
 )";
 }
 

@@ -19,7 +19,8 @@ public:
     static std::string Prefix(bool gles);
     // The text handed to the GL compiler: version prefix, defines, body.
     static std::string Compose(bool gles, const char* defines, const char* body);
-    // Every program the backend builds, in its order (lit, water, unlit, shadow, sky, ui).
+    // Every program the backend builds, in its order (lit, water, unlit, shadow, sky, ui,
+    // blit).
     static const std::vector<GlProgramSource>& Programs();
     static const char* MeshVertex();
     static const char* LitFragment();  // standard and water (WATER defined)
@@ -29,6 +30,8 @@ public:
     static const char* SkyFragment();
     static const char* UiVertex();
     static const char* UiFragment();
+    static const char* BlitVertex();
+    static const char* BlitFragment();
 };
 
 }  // namespace pg

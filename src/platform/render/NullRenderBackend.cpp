@@ -29,6 +29,15 @@ void NullRenderBackend::DrawUi(const std::vector<const UiDrawList*>& lists, int,
             if (cmd.indexCount > 0) ++stats.uiDraws;
 }
 
+void NullRenderBackend::ClearTarget(RenderTexture& target) {
+    target.clearedTo = Color::Black();
+}
+
+void NullRenderBackend::PresentScene(RenderTexture& target, int, int, RenderStats& stats) {
+    screen_ = target.clearedTo;
+    ++stats.drawCalls;
+}
+
 void NullRenderBackend::ReadPixels(Texture& dst, const Vec4& rect, int destX, int destY) {
     Color c = RenderTexture::active() ? RenderTexture::active()->clearedTo : screen_;
     // The clipped destination; one pixel is encoded by the texture itself, then copied.

@@ -13,6 +13,8 @@ public:
     void DrawUi(const std::vector<const UiDrawList*>& lists, int screenWidth, int screenHeight,
                 RenderStats& stats) override;
     void ReadPixels(Texture& dst, const Vec4& rect, int destX, int destY) override;
+    void ClearTarget(RenderTexture& target) override;
+    void PresentScene(RenderTexture& target, int, int, RenderStats& stats) override;
 
 private:
     Color screen_ = Color::Black();

@@ -84,6 +84,10 @@ public:
     virtual void DrawUi(const std::vector<const UiDrawList*>& lists, int screenWidth,
                         int screenHeight, RenderStats& stats) = 0;
     virtual void ReadPixels(Texture& dst, const Vec4& rect, int destX, int destY) = 0;
+    // The scene target before the cameras draw into it, and stretched over the screen after.
+    virtual void ClearTarget(RenderTexture& target) = 0;
+    virtual void PresentScene(RenderTexture& target, int screenWidth, int screenHeight,
+                              RenderStats& stats) = 0;
     virtual void EndFrame() {}
 };
 

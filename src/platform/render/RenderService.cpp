@@ -1,10 +1,13 @@
 #include "platform/render/RenderService.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 
 #include "platform/core/Engine.h"
 #include "platform/core/FrameProfile.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Input.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
@@ -139,10 +142,21 @@ void RenderService::RenderCamera(Camera& camera) {
     backend_->DrawCamera(scratch_, current_);
 }
 
+namespace {
+double NowSeconds() {
+    using Clock = std::chrono::steady_clock;
+    return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
 void RenderService::Render() {
     FrameProfile::PartClock clock(Engine::instance ? &Engine::instance->profile() : nullptr);
     totalDraws_ += current_.total();
     current_ = {};
+    // The whole frame's time, render to render: what a player waits for, swap included.
+    double now = NowSeconds();
+    if (lastRenderAt_ >= 0.0) scale_.Update(now - lastRenderAt_, Input::GetPointer());
+    lastRenderAt_ = now;
 
     std::vector<Camera*> cameras;
     for (Camera* c : Camera::allCameras())
@@ -162,17 +176,39 @@ void RenderService::Render() {
     if (!drawUi) uiScratch_.clear();
     clock.Mark("ui lists");
 
-    drewLast_ = !drawGate || drawGate(frames_, uiScratch_);
+    // A new 3D resolution changes the picture though nothing in it moved.
+    const bool rescaled = scale_.value() != drawnScale_;
+    drewLast_ = rescaled || !drawGate || drawGate(frames_, uiScratch_);
     if (!drewLast_) {
         last_ = current_;
         return;
     }
     ++framesDrawn_;
+    drawnScale_ = scale_.value();
     backend_->BeginFrame(Screen::width(), Screen::height());
-    for (const CameraFrame& frame : frames_) {
+    RenderTexture* scene = nullptr;
+    if (scale_.value() < RenderScale::kMax) {
+        int w = std::max(1, int(std::lround(Screen::width() * scale_.value())));
+        int h = std::max(1, int(std::lround(Screen::height() * scale_.value())));
+        if (!sceneTarget_ || sceneTarget_->width() != w || sceneTarget_->height() != h)
+            sceneTarget_ = std::make_shared<RenderTexture>(w, h);
+        scene = sceneTarget_.get();
+        backend_->ClearTarget(*scene);
+    } else {
+        sceneTarget_.reset();
+    }
+    for (size_t i = 0; i < frames_.size(); ++i) {
+        CameraFrame& frame = frames_[i];
+        if (scene && !cameras[i]->targetTexture) {
+            // The projection keeps the screen's aspect; only the pixels drawn are fewer.
+            frame.target = scene;
+            frame.width = scene->width();
+            frame.height = scene->height();
+        }
         ++current_.cameras;
         backend_->DrawCamera(frame, current_);
     }
+    if (scene) backend_->PresentScene(*scene, Screen::width(), Screen::height(), current_);
     clock.Mark("cameras");
     backend_->DrawUi(uiScratch_, Screen::width(), Screen::height(), current_);
     backend_->EndFrame();

@@ -6,14 +6,18 @@
 
 #include "platform/core/EngineService.h"
 #include "platform/render/RenderBackend.h"
+#include "platform/render/RenderScale.h"
 
 namespace pg {
 
 class Camera;
+class RenderTexture;
 
 // The render stage: every enabled camera in depth order (those with a target texture draw
 // into it), then the UI lists of every UiDrawSource by sorting order. The backend does the
-// drawing; this side gathers what each camera sees.
+// drawing; this side gathers what each camera sees. Below a render scale of 1 the cameras that
+// draw to the screen draw into a smaller scene target instead, stretched over the screen
+// before the UI, which stays at the screen's own resolution.
 class RenderService : public EngineService {
 public:
     static RenderService* instance;
@@ -36,6 +40,9 @@ public:
     void BuildFrame(const Camera& camera, CameraFrame& frame) const;
 
     RenderBackend& backend() { return *backend_; }
+    RenderScale& renderScale() { return scale_; }
+    // The target the screen's cameras drew into last frame; none at scale 1.
+    const RenderTexture* sceneTarget() const { return sceneTarget_.get(); }
     const RenderStats& lastFrame() const { return last_; }
     // Draw calls submitted since the service began, every pass counted.
     uint64_t totalDraws() const { return totalDraws_ + current_.total(); }
@@ -52,6 +59,10 @@ private:
     std::vector<CameraFrame> frames_;
     uint64_t framesDrawn_ = 0;
     bool drewLast_ = false;
+    RenderScale scale_;
+    std::shared_ptr<RenderTexture> sceneTarget_;
+    double lastRenderAt_ = -1.0;
+    float drawnScale_ = -1.0f;
     std::vector<const UiDrawList*> uiScratch_;
 };
 

@@ -130,5 +130,40 @@ TEST_F(GlRenderTest, UiListsBlendOverTheSceneAndUploadOncePerRevision) {
     UiDrawSource::Unregister(&ui);
 }
 
+// Below scale 1 the scene draws into a target that share of the screen, stretched over it;
+// the UI over it is drawn at the screen's resolution, so a one-pixel pattern (a glyph's
+// edges) comes out as it does at scale 1.
+TEST_F(GlRenderTest, AHalfScaleSceneUnderUiAsSharpAsAtWholeScale) {
+    AddCamera(Color::Black());
+    AddCube({0, 0, 0}, Unlit(Color::Red()));
+    auto glyph = std::make_shared<Texture>(8, 8);
+    glyph->filterLinear = false;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            glyph->SetPixel(x, y, (x + y) % 2 ? Color::White() : Color(0, 0, 1, 1));
+    glyph->Apply();
+    OneList ui;
+    UiDrawSource::Register(&ui);
+    ui.list.AddRect({4, 4}, {12, 12}, Color::White(), glyph.get());
+
+    RunFrames(1);
+    EXPECT_EQ(render->sceneTarget(), nullptr);
+    auto whole = ReadScreen();
+    render->renderScale().SetFixed(0.5f);
+    RunFrames(1);
+    ASSERT_NE(render->sceneTarget(), nullptr);
+    EXPECT_EQ(render->sceneTarget()->width(), Screen::width() / 2);
+    EXPECT_EQ(render->sceneTarget()->height(), Screen::height() / 2);
+    auto half = ReadScreen();
+    for (int y = 4; y < 12; ++y)
+        for (int x = 4; x < 12; ++x)
+            ASSERT_EQ(half->GetPixel(x, y), whole->GetPixel(x, y)) << x << "," << y;
+    // The scene itself is there, stretched: the cube in the middle, black at the corner.
+    int cx = Screen::width() / 2, cy = Screen::height() / 2;
+    EXPECT_TRUE(Near(half->GetPixel(cx, cy), Color::Red()));
+    EXPECT_TRUE(Near(half->GetPixel(Screen::width() - 2, Screen::height() - 2), Color::Black()));
+    UiDrawSource::Unregister(&ui);
+}
+
 }  // namespace
 }  // namespace pg::test

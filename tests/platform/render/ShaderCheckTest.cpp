@@ -38,7 +38,7 @@ Verdict Validate(const std::string& name, const std::string& text) {
 }
 
 TEST(ShaderCheck, EveryComposedShaderIsValidGlslEs300AndGlsl330) {
-    ASSERT_EQ(GlShaders::Programs().size(), 6u);
+    ASSERT_EQ(GlShaders::Programs().size(), 7u);
     for (bool gles : {true, false}) {
         for (const GlProgramSource& p : GlShaders::Programs()) {
             std::string stem = std::string(p.label) + (gles ? "-es" : "-core");
