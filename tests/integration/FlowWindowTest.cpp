@@ -236,7 +236,7 @@ protected:
 TEST_F(IdleWindowTest, AStillStartScreenStopsDrawingAndAChangeDrawsAtOnce) {
     IdleFrames::Installed gate(idle_);
     StartSecondRun(3);
-    RunSeconds(2.0);  // the screen's arrival animations
+    RunSeconds(2.0);   // the screen's arrival animations
     RunSeconds(12.0);  // the character settling on its feet, less and less
     EXPECT_LE(DrawsOver(180), 4u) << "3 s of a still start screen";
     EXPECT_TRUE(idle_.resting());

@@ -72,7 +72,10 @@ obj("footTargets", "Foot Targets", "root", [0, 0, 0], [])
 for s, sx in sides.items(): obj("footTarget" + s, "Foot Target." + s, "footTargets", [FOOT_X * sx, FOOT_REST_Y, 0], [])
 
 # The handle buttons on a screen-space canvas.
-obj("canvas", "Handles Canvas", "root", None, [{"type": "Canvas", "fields": {"sortingOrder": 5}}], layer="UI")
+# Handles keep their size in points, so a finger meets the same ring at any pixel density.
+obj("canvas", "Handles Canvas", "root", None,
+    [{"type": "Canvas", "fields": {"sortingOrder": 5}},
+     {"type": "CanvasScaler", "fields": {"uiScaleMode": "ConstantPointSize"}}], layer="UI")
 handle_names = [("head", "Head Handle"), ("handL", "Hand Handle.L"), ("handR", "Hand Handle.R"), ("footL", "Foot Handle.L"), ("footR", "Foot Handle.R"), ("root", "Hip Handle")]
 for key, name in handle_names:
     bid = "btn_" + key
