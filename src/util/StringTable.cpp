@@ -5,6 +5,7 @@
 #include "platform/core/Json.h"
 #include "platform/core/Locale.h"
 #include "platform/core/Log.h"
+#include "platform/core/ReadContext.h"
 #include "platform/core/SceneLoader.h"
 #include "platform/publisher/PanelText.h"
 #include "platform/ui/Text.h"
@@ -16,21 +17,6 @@ namespace {
 StringTable& Shown() {
     static StringTable table;
     return table;
-}
-
-// A JSON pointer's reference token: '~' and '/' escaped.
-std::string PointerToken(const std::string& key) {
-    std::string out;
-    for (char c : key) {
-        if (c == '~') {
-            out += "~0";
-        } else if (c == '/') {
-            out += "~1";
-        } else {
-            out += c;
-        }
-    }
-    return out;
 }
 
 // Counts "{}" so an entry cannot drop or add the number its key carries.
@@ -68,7 +54,7 @@ bool StringTable::Load(const std::string& assetsRoot, const std::string& languag
     const size_t before = errors.size();
     std::map<std::string, std::string, std::less<>> read;
     for (auto it = doc.begin(); it != doc.end(); ++it) {
-        const std::string where = file + ": /" + PointerToken(it.key()) + ": ";
+        const std::string where = file + ": /" + ReadContext::PointerToken(it.key()) + ": ";
         if (!it->is_string() || it->get<std::string>().empty()) {
             errors.push_back(where + "expected a non-empty text");
         } else if (Slots(it.key()) != Slots(it->get<std::string>())) {

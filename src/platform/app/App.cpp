@@ -27,6 +27,9 @@
 #include "platform/render/RenderScale.h"
 #include "platform/render/RenderService.h"
 #include "platform/render/Screen.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/WebPage.h"
+#endif
 
 namespace pg {
 

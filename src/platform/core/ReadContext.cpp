@@ -8,20 +8,24 @@
 
 namespace pg {
 
-std::string ReadContext::Pointer() const {
+std::string ReadContext::PointerToken(const std::string& key) {
     std::string out;
-    for (const auto& token : path_) {
-        out += '/';
-        for (char c : token) {
-            if (c == '~') {
-                out += "~0";
-            } else if (c == '/') {
-                out += "~1";
-            } else {
-                out += c;
-            }
+    for (char c : key) {
+        if (c == '~') {
+            out += "~0";
+        } else if (c == '/') {
+            out += "~1";
+        } else {
+            out += c;
         }
     }
+    return out;
+}
+
+std::string ReadContext::Pointer() const {
+    std::string out;
+    for (const auto& token : path_)
+        out += '/' + PointerToken(token);
     return out;
 }
 

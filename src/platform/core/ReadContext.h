@@ -18,6 +18,8 @@ public:
     void Push(size_t index) { path_.push_back(std::to_string(index)); }
     void Pop() { path_.pop_back(); }
     std::string Pointer() const;
+    // One reference token of a JSON pointer: '~' and '/' escaped.
+    static std::string PointerToken(const std::string& key);
 
     virtual void Error(const std::string& problem) = 0;
     // A problem text cut to a readable length: a file may hold a value of megabytes.
