@@ -563,11 +563,16 @@ bool PlayerController::GoalPoint(const Handle& h, Vec3& goal) const {
         return true;
     }
     const Transform* part = h.bodyPart.get();
-    if (part == headBone.get()) goal = root + headGoalPosition;
-    else if (part == handL.get()) goal = root + handLGoalPosition;
-    else if (part == handR.get()) goal = root + handRGoalPosition;
-    else if (part == footL.get()) goal = root + footLGoalPosition;
-    else goal = root + footRGoalPosition;
+    if (part == headBone.get())
+        goal = root + headGoalPosition;
+    else if (part == handL.get())
+        goal = root + handLGoalPosition;
+    else if (part == handR.get())
+        goal = root + handRGoalPosition;
+    else if (part == footL.get())
+        goal = root + footLGoalPosition;
+    else
+        goal = root + footRGoalPosition;
     return true;
 }
 
@@ -610,8 +615,7 @@ void PlayerController::UpdateMark() {
     markedHandle = mark;
     Image* ghostImage = ghost.get();
     Vec3 goal(0.0f);
-    if (mark < 0 || !mainCamera ||
-        !GoalPoint(allHandles[static_cast<size_t>(mark)], goal)) {
+    if (mark < 0 || !mainCamera || !GoalPoint(allHandles[static_cast<size_t>(mark)], goal)) {
         if (ghostImage) ghostImage->gameObject()->SetActive(false);
         return;
     }

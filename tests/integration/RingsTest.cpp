@@ -254,8 +254,7 @@ TEST_F(MarkTest, TheFarthestPartPulsesAndItsGhostSitsOnItsGoalUntilEveryPartIsWi
     EXPECT_EQ(pc->markedHandle, first);
     ASSERT_TRUE(GhostShown(pc));
     const PlayerController::Handle& marked = pc->allHandles[static_cast<size_t>(first)];
-    const Vec2 goalOnScreen(
-        pc->mainCamera->WorldToScreenPoint(GoalOf(pc, marked.bodyPart.get())));
+    const Vec2 goalOnScreen(pc->mainCamera->WorldToScreenPoint(GoalOf(pc, marked.bodyPart.get())));
     const Vec2 ghostAt = pc->ghost->GetComponent<RectTransform>()->screenPosition();
     EXPECT_NEAR(ghostAt.x, goalOnScreen.x, 0.5f);
     EXPECT_NEAR(ghostAt.y, goalOnScreen.y, 0.5f);
