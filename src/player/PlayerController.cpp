@@ -94,6 +94,7 @@ void PlayerController::Reflect(Reflector<PlayerController>& r) {
     r.Field("handL", &PlayerController::handL);
     r.Field("handR", &PlayerController::handR);
     r.Field("canvas", &PlayerController::canvas);
+    r.Field("ghost", &PlayerController::ghost);
     r.Field("limbIKs", &PlayerController::limbIKs);
     r.Field("headIK", &PlayerController::headIK);
     r.Field("handLLimbSolver", &PlayerController::handLLimbSolver);
@@ -178,6 +179,7 @@ void PlayerController::Awake() {
     }
 
     ReplaceHeadSolver();
+    if (ghost) ghost->gameObject()->SetActive(false);
 
     for (Handle& h : allHandles) {
         h.image = h.button ? h.button->gameObject()->GetComponent<Image>() : nullptr;
@@ -253,6 +255,7 @@ void PlayerController::SelectHandle(Button* button) {
     // Once the pose is handed to its copy it is final.
     if (myDummy || finishedPose) return;
     lastSelected = this;
+    dragged_ = true;
     Vibrate(VibrationType::LightImpact);
     if (button) {
         if (auto* image = button->gameObject()->GetComponent<Image>())
@@ -280,6 +283,7 @@ void PlayerController::Update() {
         }
     }
     if (finishedPose && !dead) PoseCheck();
+    UpdateMark();
 }
 
 void PlayerController::UpdateSelectedHandle() {
@@ -545,6 +549,101 @@ float PlayerController::ThreeStarTolerance() const {
         (1.0f - score->ThreeStarAccuracy(characters)) * std::max(maxInaccuracy, 1.0f);
     // A hair under the even share, so rounding in the sum cannot land just below the star.
     return std::max(0.0f, budget / static_cast<float>(parts) * 0.999f);
+}
+
+bool PlayerController::GoalPoint(const Handle& h, Vec3& goal) const {
+    if (PartInaccuracy(h) < 0.0f) return false;
+    const Vec3 root = transform()->position();
+    if (h.button && h.button == rootHandle.button) {
+        // The pair's placement: where the hips go for the partner to stand as in the picture.
+        const PlayerController* p = partner.get();
+        if (!p || !h.bodyPart) return false;
+        const Vec3 rootGoal = p->transform()->position() - partnerRelativeGoalPosition;
+        goal = h.bodyPart->position() + (rootGoal - root);
+        return true;
+    }
+    const Transform* part = h.bodyPart.get();
+    if (part == headBone.get())
+        goal = root + headGoalPosition;
+    else if (part == handL.get())
+        goal = root + handLGoalPosition;
+    else if (part == handR.get())
+        goal = root + handRGoalPosition;
+    else if (part == footL.get())
+        goal = root + footLGoalPosition;
+    else
+        goal = root + footRGoalPosition;
+    return true;
+}
+
+int PlayerController::FarthestOffHandle() const {
+    if (limbTolerance <= 0.0f) return -1;
+    int worst = -1;
+    float worstShare = 1.0f;
+    for (size_t i = 0; i < allHandles.size(); ++i) {
+        const float share = PartInaccuracy(allHandles[i]) / limbTolerance;
+        if (share >= worstShare) {
+            worst = static_cast<int>(i);
+            worstShare = share;
+        }
+    }
+    return worst;
+}
+
+float PlayerController::FarthestOffShare() const {
+    const int i = FarthestOffHandle();
+    return i < 0 ? 0.0f : PartInaccuracy(allHandles[static_cast<size_t>(i)]) / limbTolerance;
+}
+
+void PlayerController::UpdateMark() {
+    int mark = -1;
+    const bool posing = announceMatches_ && !finishedPose && !myDummy && !dead;
+    const PlayerController* other = partner ? partner.get() : referencedPartner.get();
+    if (posing && (dragged_ || (other && other->dragged_))) {
+        mark = FarthestOffHandle();
+        // A pair shows one mark: the character further off holds it (ties to the first).
+        if (mark >= 0 && other && other != this && !other->finishedPose) {
+            const float mine = FarthestOffShare(), theirs = other->FarthestOffShare();
+            if (theirs > mine || (theirs == mine && other < this)) mark = -1;
+        }
+    }
+    if (markedHandle >= 0 && markedHandle != mark &&
+        markedHandle < static_cast<int>(allHandles.size())) {
+        if (Button* b = allHandles[static_cast<size_t>(markedHandle)].button.get())
+            b->transform()->SetLocalScale(Vec3(1.0f));
+    }
+    markedHandle = mark;
+    Image* ghostImage = ghost.get();
+    Vec3 goal(0.0f);
+    if (mark < 0 || !mainCamera || !GoalPoint(allHandles[static_cast<size_t>(mark)], goal)) {
+        if (ghostImage) ghostImage->gameObject()->SetActive(false);
+        return;
+    }
+    const Handle& h = allHandles[static_cast<size_t>(mark)];
+    // A slow swell, on the real clock so a slowed game still pulses.
+    const float wave = 0.5f + 0.5f * std::sin(static_cast<float>(Time::unscaledTime()) *
+                                              kMarkPulseHz * 2.0f * 3.14159265f);
+    if (Button* b = h.button.get()) b->transform()->SetLocalScale(Vec3(1.0f + 0.15f * wave));
+    if (!ghostImage) return;
+    ghostImage->gameObject()->SetActive(true);
+    // The ghost wears the colour of the handle's dot, so it reads as that handle's place.
+    Color c = normalHandleColor;
+    if (h.button) {
+        for (Image* img : h.button->GetComponentsInChildren<Image>()) {
+            if (img != h.image.get() && img->gameObject() != h.button->gameObject()) {
+                c = img->color;
+                break;
+            }
+        }
+    }
+    c.a = kGhostAlpha * (0.7f + 0.3f * wave);
+    ghostImage->color = c;
+    const Vec2 screen(mainCamera->WorldToScreenPoint(goal));
+    if (auto* rt = ghostImage->GetComponent<RectTransform>()) {
+        rt->SetScreenPosition(screen);
+    } else {
+        ghostImage->transform()->SetPosition(Vec3(screen, 0.0f));
+    }
 }
 
 void PlayerController::MarkLimbs() {

@@ -81,6 +81,16 @@ public:
     // The distance from its goal of the part a handle moves; -1 for none it is judged on.
     // The hips are judged only against a partner: alone, the pose is measured from them.
     float PartInaccuracy(const Handle& h) const;
+    // Where a handle's part is judged against, in the world; false for a part not judged.
+    bool GoalPoint(const Handle& h, Vec3& goal) const;
+    // The allHandles index of the judged part farthest outside limbTolerance, by its share of
+    // the tolerance; -1 once every part is within it.
+    int FarthestOffHandle() const;
+    // How many tolerances that part is off; 0 with none.
+    float FarthestOffShare() const;
+    // Pulses the farthest-off part's ring and shows its ghost where its goal is on screen;
+    // of a pair only the character further off marks, and nothing before the first drag.
+    void UpdateMark();
     // The distance within which every judged part may sit and the level still earns the
     // last star: the three-star share of the start pose's distance, split evenly.
     float ThreeStarTolerance() const;
@@ -124,6 +134,12 @@ public:
     Ref<Transform> headTarget, footLTarget, footRTarget, handLTarget, handRTarget;
     Ref<Transform> headBone, hipBone, footL, footR, handL, handR;
     Ref<Canvas> canvas;
+    // The faint marker at the marked part's goal.
+    Ref<Image> ghost;
+    // The allHandles index UpdateMark pulses; -1 for none.
+    int markedHandle = -1;
+    static constexpr float kMarkPulseHz = 1.5f;
+    static constexpr float kGhostAlpha = 0.45f;
     std::vector<Ref<LimbIK>> limbIKs;
     Ref<CCDIK> headIK;
     Ref<LimbIK> handLLimbSolver, handRLimbSolver, footLLimbSolver, footRLimbSolver;
@@ -194,6 +210,8 @@ private:
     std::vector<bool> matched_;
     // Off until the start pose is marked, so parts already in place do not tick.
     bool announceMatches_ = false;
+    // The mark waits for a first drag, so a first look at the level is not cluttered.
+    bool dragged_ = false;
 };
 
 }  // namespace pg

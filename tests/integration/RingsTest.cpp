@@ -5,6 +5,7 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "player/DragMapping.h"
 #include "player/PlayerController.h"
 #include "progress/ScoreManager.h"
@@ -202,6 +203,116 @@ TEST_F(RingTickTest, ALimbTicksOnceEachTimeItComesWithinTolerance) {
     Release();
     EXPECT_EQ(Ticks(), 2);
     EXPECT_EQ(Ring(*hand)->color, pc->matchedHandleColor);
+}
+
+class MarkTest : public RingTickTest {
+protected:
+    // The index the mark should take: the judged part most tolerances off its goal, read
+    // from the bones themselves; -1 when all are within.
+    static int FarthestOff(PlayerController* pc, const std::vector<float>& offs) {
+        int worst = -1;
+        float share = 1.0f;
+        for (size_t i = 0; i < offs.size(); ++i) {
+            if (offs[i] / pc->limbTolerance >= share) {
+                share = offs[i] / pc->limbTolerance;
+                worst = static_cast<int>(i);
+            }
+        }
+        return worst;
+    }
+    static std::vector<float> Offs(PlayerController* pc) {
+        std::vector<float> offs;
+        for (const PlayerController::Handle& h : pc->allHandles) {
+            Transform* part = h.bodyPart.get();
+            const bool judged = part && h.button != pc->rootHandle.button;
+            offs.push_back(judged ? glm::distance(part->position(), GoalOf(pc, part)) : -1.0f);
+        }
+        return offs;
+    }
+    static bool GhostShown(PlayerController* pc) {
+        return pc->ghost && pc->ghost->gameObject()->activeInHierarchy();
+    }
+    void TouchHead(PlayerController* pc) {
+        Press(PlayerController::ButtonScreenPoint(pc->handles.at(0)));
+        Release();
+    }
+};
+
+TEST_F(MarkTest, TheFarthestPartPulsesAndItsGhostSitsOnItsGoalUntilEveryPartIsWithin) {
+    PlayLevel(3);
+    PlayerController* pc = PlayManager::instance->playerControllers.at(0).get();
+    ASSERT_TRUE(pc->ghost);
+    // Nothing is marked before the first drag.
+    RunFrames(5);
+    EXPECT_EQ(pc->markedHandle, -1);
+    EXPECT_FALSE(GhostShown(pc));
+
+    TouchHead(pc);
+    std::vector<float> offs = Offs(pc);
+    const int first = FarthestOff(pc, offs);
+    ASSERT_GE(first, 0) << "level 3 starts matched";
+    EXPECT_EQ(pc->markedHandle, first);
+    ASSERT_TRUE(GhostShown(pc));
+    const PlayerController::Handle& marked = pc->allHandles[static_cast<size_t>(first)];
+    const Vec2 goalOnScreen(pc->mainCamera->WorldToScreenPoint(GoalOf(pc, marked.bodyPart.get())));
+    const Vec2 ghostAt = pc->ghost->GetComponent<RectTransform>()->screenPosition();
+    EXPECT_NEAR(ghostAt.x, goalOnScreen.x, 0.5f);
+    EXPECT_NEAR(ghostAt.y, goalOnScreen.y, 0.5f);
+    // The ring swells and shrinks, about once in 0.67 s; the others keep their size.
+    float low = 10.0f, high = 0.0f;
+    for (int i = 0; i < 40; ++i) {
+        RunFrames(1);
+        const float scale = marked.button->transform()->localScale().x;
+        low = std::min(low, scale);
+        high = std::max(high, scale);
+        for (const PlayerController::Handle& h : pc->allHandles) {
+            if (h.button != marked.button) {
+                EXPECT_FLOAT_EQ(h.button->transform()->localScale().x, 1.0f);
+            }
+        }
+    }
+    EXPECT_GT(high - low, 0.08f);
+
+    // That part brought within its tolerance: the mark moves to the next farthest, if any.
+    Transform* bone = marked.bodyPart.get();
+    bone->SetPosition(GoalOf(pc, bone));
+    offs = Offs(pc);
+    pc->UpdateAccuracy(false);
+    RunFrames(1);
+    EXPECT_NE(pc->markedHandle, first);
+    EXPECT_EQ(pc->markedHandle, FarthestOff(pc, offs));
+    EXPECT_FLOAT_EQ(marked.button->transform()->localScale().x, 1.0f);
+
+    // Every part within: no mark, no ghost, rings at their own size.
+    PlaceEveryPart({pc}, 0.5f);
+    RunFrames(1);
+    EXPECT_EQ(pc->markedHandle, -1);
+    EXPECT_FALSE(GhostShown(pc));
+    for (const PlayerController::Handle& h : pc->allHandles)
+        EXPECT_FLOAT_EQ(h.button->transform()->localScale().x, 1.0f);
+}
+
+TEST_F(MarkTest, APairShowsOneMarkAndAFinishedPoseNone) {
+    PlayLevel(5);
+    const std::vector<Ref<PlayerController>> pcs = PlayManager::instance->playerControllers;
+    ASSERT_EQ(pcs.size(), 2u);
+    TouchHead(pcs[0].get());
+    RunFrames(2);
+    int marks = 0, ghosts = 0;
+    for (const Ref<PlayerController>& pc : pcs) {
+        marks += pc->markedHandle >= 0 ? 1 : 0;
+        ghosts += GhostShown(pc.get()) ? 1 : 0;
+    }
+    EXPECT_EQ(marks, 1);
+    EXPECT_EQ(ghosts, 1);
+
+    for (const Ref<PlayerController>& pc : pcs)
+        pc->finishedPose = true;
+    RunFrames(1);
+    for (const Ref<PlayerController>& pc : pcs) {
+        EXPECT_EQ(pc->markedHandle, -1);
+        EXPECT_FALSE(GhostShown(pc.get()));
+    }
 }
 
 }  // namespace

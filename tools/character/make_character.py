@@ -76,6 +76,10 @@ for s, sx in sides.items(): obj("footTarget" + s, "Foot Target." + s, "footTarge
 obj("canvas", "Handles Canvas", "root", None,
     [{"type": "Canvas", "fields": {"sortingOrder": 5}},
      {"type": "CanvasScaler", "fields": {"uiScaleMode": "ConstantPointSize"}}], layer="UI")
+# Where the part farthest off should go, drawn under the handles and never pressed.
+obj("ghost", "Goal Ghost", "canvas", None, [
+    {"type": "RectTransform", "fields": {"sizeDelta": [56, 56]}},
+    {"type": "Image", "fields": {"color": [1, 1, 1, 0], "cornerRadius": 28, "raycastTarget": False}}], layer="UI")
 handle_names = [("head", "Head Handle"), ("handL", "Hand Handle.L"), ("handR", "Hand Handle.R"), ("footL", "Foot Handle.L"), ("footR", "Foot Handle.R"), ("root", "Hip Handle")]
 for key, name in handle_names:
     bid = "btn_" + key
@@ -124,7 +128,7 @@ root_comps += [
         "headBone": ref("headEnd"), "hipBone": ref("hips"), "footL": ref("footL"), "footR": ref("footR"),
         "handL": ref("handL"), "handR": ref("handR"),
         "limbIKs": [ref("ik_LeftHand"), ref("ik_RightHand"), ref("ik_LeftFoot"), ref("ik_RightFoot")],
-        "headIK": ref("ik_head"),
+        "headIK": ref("ik_head"), "ghost": ref("ghost"),
         "selectedHandleColor": [1.0, 0.82, 0.2, 0.95], "normalHandleColor": [1, 1, 1, 0.55]}},
     {"type": "PoseSaver", "fields": {}},
 ]
