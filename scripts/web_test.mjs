@@ -1,7 +1,7 @@
 // The browser test: web_test.mjs BUILD_DIR [--out DIR]
 // Serves the built page on a loopback port, opens it in headless Chromium (software GL) as a
 // portrait phone with touch, and plays through the DevTools protocol with touch events: the
-// start screen appears, a tap on Play starts level 1, a drag of the hand handle to its goal
+// start screen appears, a tap on Play starts level 1, a drag of each hand handle to its goal
 // earns three stars, Finish wins, and after a reload Play starts the level reached. A screenshot of
 // every step goes to DIR (BUILD_DIR/browser-test by default); any WebGL error fails it, since
 // the release build does not check GL itself. Without the autoplay flag, the first touch alone
@@ -262,7 +262,9 @@ async function main() {
 
     mark = page.lines.length;
     const t0 = await page.eval('[performance.now(), Module.posegameFrames]');
-    await page.drag([322, height - 598], [367, height - 898], 30);
+    // Both hands to their goals: level 1 judges two.
+    await page.drag([322, height - 598], [369, height - 629], 30);
+    await page.drag([218, height - 598], [129, height - 605], 30);
     const t1 = await page.eval('[performance.now(), Module.posegameFrames]');
     const fps = (t1[1] - t0[1]) / ((t1[0] - t0[0]) / 1000);
     console.log(`web test: posing level 1 runs at ${fps.toFixed(1)} frames per second`);

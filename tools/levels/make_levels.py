@@ -49,7 +49,8 @@ def pose(root=(0.0, 0.0), start=0.0, head=None, handL=None, handR=None, footL=No
 # The twelve levels, easiest first. Balance poses put the standing foot under the body's
 # centre of mass; the physics check in tests/levels holds them to that.
 LEVELS = [
-    ("Wave", "raise one hand", [pose(handL=(0.26, 2.12))]),
+    # Two arms to place, so that one drag alone stays under the second star.
+    ("Wave", "one hand up, one out", [pose(handL=(0.52, 1.72), handR=(-0.74, 1.6))]),
     ("Hands Up", "both hands up", [pose(handL=(0.38, 1.86), handR=(-0.38, 1.86))]),
     ("Airplane", "arms out, head tilted", [pose(handL=(0.74, 1.66), handR=(-0.74, 1.66), head=(0.14, 1.85))]),
     ("Star Jump", "arms and legs out wide", [pose(root=(0, -0.06), handL=(0.58, 1.96), handR=(-0.58, 1.96),
