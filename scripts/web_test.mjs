@@ -263,8 +263,8 @@ async function main() {
     mark = page.lines.length;
     const t0 = await page.eval('[performance.now(), Module.posegameFrames]');
     // Both hands to their goals: level 1 judges two.
-    await page.drag([322, height - 598], [369, height - 629], 30);
-    await page.drag([218, height - 598], [129, height - 605], 30);
+    await page.drag([322, height - 741], [369, height - 773], 30);
+    await page.drag([218, height - 741], [129, height - 749], 30);
     const t1 = await page.eval('[performance.now(), Module.posegameFrames]');
     const fps = (t1[1] - t0[1]) / ((t1[0] - t0[0]) / 1000);
     console.log(`web test: posing level 1 runs at ${fps.toFixed(1)} frames per second`);
@@ -274,7 +274,7 @@ async function main() {
 
     mark = page.lines.length;
     const flushes = await page.eval('Module.posegameFlushes');
-    await page.tap(270, 866);
+    await page.tap(270, 803);  // Finish, lifted above the consent banner
     await page.line(/game finished: level 1 complete$/, mark);
     await page.frames(30);
     await page.shot('4-won');
@@ -291,7 +291,7 @@ async function main() {
     await page.shot('5-reloaded');
     // A desktop's mouse plays too.
     mark = page.lines.length;
-    await page.click(270, height - 305);
+    await page.click(270, 756);  // Play, lifted above the banner advert and the consent banner
     await page.line(/game started: level 2$/, mark);
     await page.frames(12);
     await page.shot('6-level-2');
@@ -324,7 +324,7 @@ async function main() {
     await loaded(page, 'offline', mark);
     await page.frames(12);
     mark = page.lines.length;
-    await page.tap(270, height - 305);
+    await page.tap(270, 756);  // Play, above the banners of a returning player
     await page.line(/game started: level 3$/, mark);
     await page.frames(12);
     await page.shot('8-offline-level-3');
