@@ -28,7 +28,8 @@ public:
             size -= 8;
         }
         uint64_t tail = 0;
-        std::memcpy(&tail, p, size);
+        // An empty vector's data may be null, which memcpy must never be given.
+        if (size > 0) std::memcpy(&tail, p, size);
         Mix(tail ^ (uint64_t(size) << 56));
     }
     template <typename T>
