@@ -91,6 +91,22 @@ protected:
     }
 
     void RunFrames(int n) { engine->RunFrames(n, kFrame); }
+    // One finger, a frame per step: down, moved, lifted where it last was.
+    Vec2 finger{0.0f};
+    void Press(Vec2 p) {
+        finger = p;
+        engine->input().Queue({PointerEvent::Kind::Down, p});
+        RunFrames(1);
+    }
+    void MoveTo(Vec2 p) {
+        finger = p;
+        engine->input().Queue({PointerEvent::Kind::Move, p});
+        RunFrames(1);
+    }
+    void Release() {
+        engine->input().Queue({PointerEvent::Kind::Up, finger});
+        RunFrames(2);
+    }
     void RunSeconds(double s) { RunFrames(static_cast<int>(std::lround(s * 60.0))); }
     // Frames run until pred holds (checked after each frame); -1 when it never did.
     int RunUntil(const std::function<bool()>& pred, int maxFrames) {

@@ -133,21 +133,6 @@ TEST_F(RingsTest, ALimbLeftHalfWayIsShortOfThreeStarsOnEveryPosingLevel) {
 
 class RingTickTest : public RingsTest {
 protected:
-    Vec2 finger{0.0f};
-    void Press(Vec2 p) {
-        finger = p;
-        engine->input().Queue({PointerEvent::Kind::Down, p});
-        RunFrames(1);
-    }
-    void MoveTo(Vec2 p) {
-        finger = p;
-        engine->input().Queue({PointerEvent::Kind::Move, p});
-        RunFrames(1);
-    }
-    void Release() {
-        engine->input().Queue({PointerEvent::Kind::Up, finger});
-        RunFrames(2);
-    }
     // Walks the held finger until the dragged bone sits within `within` of `goal` (the IK
     // bends toward the finger but may stop short); returns how far it ended.
     float DragBoneTo(PlayerController* pc, Transform* bone, Vec3 goal, float within) {

@@ -17,21 +17,6 @@ using Mechanic = MechanicHint::Mechanic;
 
 class TeachingTest : public FlowTest {
 protected:
-    Vec2 finger{0.0f};
-    void Press(Vec2 p) {
-        finger = p;
-        engine->input().Queue({PointerEvent::Kind::Down, p});
-        RunFrames(1);
-    }
-    void MoveTo(Vec2 p) {
-        finger = p;
-        engine->input().Queue({PointerEvent::Kind::Move, p});
-        RunFrames(1);
-    }
-    void Release() {
-        engine->input().Queue({PointerEvent::Kind::Up, finger});
-        RunFrames(2);
-    }
     // A short drag of a handle's button, as a finger does it.
     void Nudge(const PlayerController::Handle& h) {
         const Vec2 at = PlayerController::ButtonScreenPoint(h);
